@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+namespace updater {
+
+struct pauses {
+    std::chrono::milliseconds wait_before_copy;
+    std::chrono::milliseconds before_restart;
+    std::chrono::milliseconds before_exit;
+};
+
+// The whole run of the updater; returns the exit code.
+int run(const std::vector<std::filesystem::path>& arguments, const pauses& timing);
+
+}  // namespace updater
