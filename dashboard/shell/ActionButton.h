@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+#include <QTimer>
+
+// A push button with a Material icon, or a spinning ring while busy.
+// Its text stays the button's own text, so screen readers read it.
+class ActionButton final : public QPushButton {
+    Q_OBJECT
+public:
+    enum class Variant { Filled, Outlined };
+
+    explicit ActionButton(Variant variant, QWidget* parent = nullptr);
+
+    // Shows glyph before text; an outlined button draws its border and text in accent.
+    void setContent(char16_t glyph, const QString& text, const QColor& accent);
+    // Shows a spinning ring before text, disabled.
+    void setBusy(const QString& text);
+
+private:
+    void stopSpinning();
+
+    Variant variant_;
+    QTimer spinTimer_;
+    int angle_ = 0;
+};

@@ -1,0 +1,64 @@
+#include "AdminDashboardState.h"
+
+#include "NotificationQueue.h"
+
+AdminDashboardState::AdminDashboardState(Settings settings, Timings timings, NotificationSink& notifications,
+                                         QObject* parent)
+    : QObject(parent),
+      settings_(std::move(settings)),
+      timings_(timings),
+      notifications_(notifications),
+      http_(new HttpClient(this))
+{
+    _apiBaseUrl = settings_.candidateBaseUrls.value(0);
+}
+
+AdminDashboardState::~AdminDashboardState()
+{
+    dispose();
+}
+
+void AdminDashboardState::start()
+{
+    _loadAppVersion();
+    QTimer::singleShot(timings_.startupUpdateDelay, this, [this] {
+        if (!disposed_)
+            _checkForUpdates();
+    });
+    _updateCheckTimer = startPeriodicTimer(timings_.updateCheckPeriod, &AdminDashboardState::_checkForUpdates);
+}
+
+void AdminDashboardState::dispose()
+{
+    disposed_ = true;
+    cancelTimer(_healthCheckTimer);
+    cancelTimer(_metricsTimer);
+    cancelTimer(_updateCheckTimer);
+}
+
+void AdminDashboardState::_showErrorSnackBar(const QString& message)
+{
+    notifications_.post({Notification::Kind::Error, message});
+}
+
+void AdminDashboardState::_showSuccessSnackBar(const QString& message)
+{
+    notifications_.post({Notification::Kind::Success, message});
+}
+
+void AdminDashboardState::cancelTimer(QPointer<QTimer>& timer)
+{
+    if (timer) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    timer = nullptr;
+}
+
+QTimer* AdminDashboardState::startPeriodicTimer(std::chrono::milliseconds period, void (AdminDashboardState::*tick)())
+{
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, tick);
+    timer->start(period);
+    return timer;
+}

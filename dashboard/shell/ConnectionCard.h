@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class ActionButton;
+class AdminDashboardState;
+class Card;
+class QLabel;
+class StatusDot;
+
+// The top-left card: the link state, the server's URL and the button that
+// connects or disconnects.
+class ConnectionCard final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConnectionCard(AdminDashboardState& state, QWidget* parent = nullptr);
+    void render();
+
+private:
+    enum class Mode { None, Connecting, Connected, Disconnected };
+
+    void onMainButton();
+
+    AdminDashboardState& state_;
+    StatusDot* dot_;
+    QLabel* statusLabel_;
+    QLabel* urlLabel_;
+    ActionButton* mainButton_;
+    Mode mode_ = Mode::None;
+};

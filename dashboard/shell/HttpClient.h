@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+// The outcome of one request: either an HTTP reply (status, body) or a
+// failure with a readable text (refused, not found, timed out, ...).
+struct HttpResult {
+    int status = 0;          // 0 when no HTTP reply arrived
+    QByteArray body;
+    QString contentType;     // the Content-Type header as received
+    QString error;           // empty when an HTTP reply arrived
+    bool timedOut = false;
+
+    bool answered() const { return error.isEmpty(); }
+    bool ok() const { return answered() && status == 200; }
+    // The status code in decimal, or the failure's text.
+    QString statusOrError() const { return answered() ? QString::number(status) : error; }
+};
+
+// Sends requests on the event loop. Each request has a time limit that covers
+// all of it (connect, headers and body), runs on a connection of its own and
+// carries no headers or body of ours. The callback runs once, on the event
+// loop, unless the client has been destroyed first.
+class HttpClient final : public QObject {
+    Q_OBJECT
+public:
+    using Callback = std::function<void(const HttpResult&)>;
+
+    explicit HttpClient(QObject* parent = nullptr);
+
+    void get(const QString& url, std::chrono::milliseconds limit, Callback done);
+    void post(const QString& url, std::chrono::milliseconds limit, Callback done);
+
+private:
+    void send(bool isPost, const QString& url, std::chrono::milliseconds limit, Callback done);
+};
+
+// Percent-encodes text as one URL path segment, so that "/", "?" or "#" in an
+// id or name that came from the server cannot change which endpoint is called.
+QString pathSegment(const QString& text);

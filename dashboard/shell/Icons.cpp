@@ -1,0 +1,68 @@
+#include "Icons.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPainter>
+
+namespace Icons {
+
+namespace {
+const QString kFamily = QStringLiteral("Material Icons");
+}
+
+bool loadFont()
+{
+    if (QFontDatabase::families().contains(kFamily))
+        return true;
+    return QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf")) >= 0;
+}
+
+QFont font(int pixelSize)
+{
+    QFont f(kFamily);
+    f.setPixelSize(pixelSize);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
+QString glyph(char16_t codepoint) { return QString(QChar(codepoint)); }
+
+QPixmap pixmap(char16_t codepoint, const QColor& color, int size, qreal devicePixelRatio)
+{
+    QPixmap pm(QSize(size, size) * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    pm.fill(Qt::transparent);
+    QPainter painter(&pm);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font(size));
+    painter.setPen(color);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph(codepoint));
+    return pm;
+}
+
+QIcon icon(char16_t codepoint, const QColor& color, int size)
+{
+    QIcon result;
+    result.addPixmap(pixmap(codepoint, color, size, 1.0));
+    result.addPixmap(pixmap(codepoint, color, size, 2.0));
+    return result;
+}
+
+QLabel* label(char16_t codepoint, const QColor& color, int size, const QString& accessibleName, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setFont(font(size));
+    l->setFixedSize(size, size);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAccessibleName(accessibleName);
+    setLabelGlyph(l, codepoint, color);
+    return l;
+}
+
+void setLabelGlyph(QLabel* label, char16_t codepoint, const QColor& color)
+{
+    label->setText(glyph(codepoint));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+}
+
+}  // namespace Icons

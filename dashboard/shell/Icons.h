@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Material Icons glyphs, drawn from the icon font built into the program.
+namespace Icon {
+constexpr char16_t adminPanelSettings = 0xef3d;
+constexpr char16_t router = 0xe328;
+constexpr char16_t link = 0xe157;
+constexpr char16_t linkOff = 0xe16f;
+constexpr char16_t errorOutline = 0xe001;
+constexpr char16_t checkCircle = 0xe86c;
+constexpr char16_t monitorHeart = 0xeaa2;
+constexpr char16_t expandLess = 0xe5ce;
+constexpr char16_t expandMore = 0xe5cf;
+constexpr char16_t memory = 0xe322;
+constexpr char16_t speed = 0xe9e4;
+constexpr char16_t thermostat = 0xf076;
+constexpr char16_t warning = 0xe002;
+constexpr char16_t warningAmber = 0xf083;
+constexpr char16_t storage = 0xe1db;
+constexpr char16_t developerBoard = 0xe30d;
+constexpr char16_t powerSettingsNew = 0xe8ac;
+constexpr char16_t restartAlt = 0xf053;
+constexpr char16_t power = 0xe63c;
+constexpr char16_t systemUpdate = 0xe62a;
+constexpr char16_t refresh = 0xe5d5;
+}  // namespace Icon
+
+namespace Icons {
+
+// Registers the icon font; false if it could not be loaded.
+bool loadFont();
+QFont font(int pixelSize);
+QString glyph(char16_t codepoint);
+QPixmap pixmap(char16_t codepoint, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+QIcon icon(char16_t codepoint, const QColor& color, int size = 24);
+
+// A label that shows one glyph; accessibleName describes it for screen readers.
+QLabel* label(char16_t codepoint, const QColor& color, int size, const QString& accessibleName,
+              QWidget* parent = nullptr);
+void setLabelGlyph(QLabel* label, char16_t codepoint, const QColor& color);
+
+}  // namespace Icons

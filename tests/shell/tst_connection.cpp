@@ -1,0 +1,335 @@
+#include "AdminDashboardState.h"
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+const QString kConnectFailed =
+    "Failed to connect to Kelmo PC. Please ensure:\n- Kelmo PC is running\n- Network is accessible\n"
+    "- Firewall allows connections";
+const QString kLost = "Lost connection to Kelmo PC. Attempting reconnect...";
+
+std::size_t healthProbes(const kelmosim::KelmoSim& sim) { return sim.requestsTo("/health").size(); }
+}  // namespace
+
+class ConnectionTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initialState();
+    void firstCandidateAnswers();
+    void secondCandidateAnswersWhenFirstDoesNot_data();
+    void secondCandidateAnswersWhenFirstDoesNot();
+    void neitherAnswers_data();
+    void neitherAnswers();
+    void lostLink_data();
+    void lostLink();
+    void reconnectRestoresTheLink();
+    void disconnectClearsSomeFieldsAndKeepsOthers();
+    void disposalDuringPendingConnect();
+    void reconnectReplacesTimersInsteadOfDoubling();
+    void startUpChecksForUpdatesAndSendsNothingToTheServer();
+    void closingBeforeTheStartUpDelayChecksNothing();
+};
+
+void ConnectionTest::initialState()
+{
+    RecordingSink sink;
+    AdminDashboardState state(settingsFor({"http://127.0.0.1:1", "http://127.0.0.1:2"}), quickTimings(), sink);
+    QCOMPARE(state._isConnected, false);
+    QCOMPARE(state._isConnecting, false);
+    QCOMPARE(state._apiBaseUrl, QString("http://127.0.0.1:1"));
+    QVERIFY(!state._healthCheckTimer && !state._metricsTimer && !state._updateCheckTimer);
+    QCOMPARE(state._appVersion, QString("1.0.0"));
+    QVERIFY(!state._latestVersion && !state._metrics && !state._services && !state._containers);
+    QVERIFY(!state._metricsHistory && !state._serviceActionInProgress && !state._containerActionInProgress);
+    QVERIFY(!state._isCheckingUpdates && !state._isLoadingMetrics && !state._showCharts && !state._isMockData);
+    QVERIFY(!state._isLoadingServices && !state._isLoadingContainers && !state._isLoadingHistory);
+    QCOMPARE(state._selectedTimeRange, QString("1h"));
+    QCOMPARE(Settings::compiledIn().candidateBaseUrls.size(), 2);
+}
+
+void ConnectionTest::firstCandidateAnswers()
+{
+    auto first = startSim();
+    auto second = startSim();
+    QVERIFY(first && second);
+    RecordingSink sink;
+    AdminDashboardState state(settingsFor({baseUrl(*first), baseUrl(*second)}), quickTimings(), sink);
+    QSignalSpy redraws(&state, &AdminDashboardState::changed);
+
+    state._connectToKelmoPC();
+    QVERIFY(state._isConnecting);
+    QVERIFY(!state._isConnected);
+    QCOMPARE(redraws.count(), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
+    QVERIFY(!state._isConnecting);
+    QCOMPARE(state._apiBaseUrl, baseUrl(*first));
+    QCOMPARE(sink.successes().value(0), "Connected to Kelmo PC at " + baseUrl(*first));
+    QVERIFY(state._healthCheckTimer && state._healthCheckTimer->isActive());
+    QVERIFY(state._metricsTimer && state._metricsTimer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!first->requestsTo("/metrics/hardware/current").empty(), 3000);
+    QVERIFY(second->requests().empty());
+}
+
+void ConnectionTest::secondCandidateAnswersWhenFirstDoesNot_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("500") << "500";
+    QTest::newRow("204 counts as no answer") << "204";
+    QTest::newRow("404 counts as no answer") << "404";
+    QTest::newRow("time-out") << "timeout";
+    QTest::newRow("refused") << "refused";
+}
+
+void ConnectionTest::secondCandidateAnswersWhenFirstDoesNot()
+{
+    QFETCH(QString, failure);
+    auto first = startSim();
+    auto second = startSim();
+    QVERIFY(first && second);
+    if (failure == "timeout")
+        first->script("GET", "/health", noAnswer());
+    else if (failure != "refused")
+        first->script("GET", "/health", reply(failure.toInt(), ""));
+    const QString firstUrl = failure == "refused" ? refusedUrl() : baseUrl(*first);
+    const Timings timings = quickTimings();
+    RecordingSink sink;
+    AdminDashboardState state(settingsFor({firstUrl, baseUrl(*second)}), timings, sink);
+
+    QElapsedTimer clock;
+    clock.start();
+    state._connectToKelmoPC();
+    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 4000);
+    if (failure == "timeout")
+        QVERIFY(clock.elapsed() >= timings.connectProbeTimeout.count() - 20);
+    QCOMPARE(state._apiBaseUrl, baseUrl(*second));
+    QCOMPARE(sink.posted.size(), 1);
+    QCOMPARE(sink.successes().value(0), "Connected to Kelmo PC at " + baseUrl(*second));
+    // Every later request goes to the second candidate.
+    QTRY_VERIFY_WITH_TIMEOUT(!second->requestsTo("/metrics/hardware/current").empty(), 3000);
+    QVERIFY(first->requestsTo("/metrics/hardware/current").empty());
+}
+
+void ConnectionTest::neitherAnswers_data()
+{
+    QTest::addColumn<bool>("firstTimesOut");
+    QTest::newRow("both refused") << false;
+    QTest::newRow("time-out, then 503") << true;
+}
+
+void ConnectionTest::neitherAnswers()
+{
+    QFETCH(bool, firstTimesOut);
+    auto first = startSim();
+    auto second = startSim();
+    QVERIFY(first && second);
+    RecordingSink sink;
+    AdminDashboardState state(settingsFor({baseUrl(*first), baseUrl(*second)}), quickTimings(), sink);
+    // Connect once on the second candidate, so "unchanged" is visible.
+    first->script("GET", "/health", reply(500, ""), 1);
+    state._connectToKelmoPC();
+    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
+    QCOMPARE(state._apiBaseUrl, baseUrl(*second));
+    state._disconnect();
+    sink.posted.clear();
+
+    if (firstTimesOut) {
+        first->script("GET", "/health", noAnswer());
+        second->script("GET", "/health", reply(503, ""));
+    } else {
+        first->stop();
+        second->stop();
+    }
+    state._connectToKelmoPC();
+    QTRY_VERIFY_WITH_TIMEOUT(!state._isConnecting, 4000);
+    QVERIFY(!state._isConnected);
+    QCOMPARE(state._apiBaseUrl, baseUrl(*second));
+    QCOMPARE(sink.posted.size(), 1);
+    QCOMPARE(sink.errors().value(0), kConnectFailed);
+    QCOMPARE(kConnectFailed.split('\n').size(), 4);
+}
+
+void ConnectionTest::lostLink_data()
+{
+    QTest::addColumn<bool>("byStatus");
+    QTest::newRow("503: reported") << true;
+    QTest::newRow("time-out: silent") << false;
+}
+
+void ConnectionTest::lostLink()
+{
+    QFETCH(bool, byStatus);
+    auto server = startSim();
+    auto other = startSim();  // the second candidate; only connect attempts reach it
+    QVERIFY(server && other);
+    other->script("GET", "/health", reply(503, ""));
+    const Timings timings = quickTimings();
+    RecordingSink sink;
+    AdminDashboardState state(settingsFor({baseUrl(*server), baseUrl(*other)}), timings, sink);
+    state._connectToKelmoPC();
+    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(state._metrics.has_value(), 3000);
+    sink.posted.clear();
+
+    server->script("GET", "/health", byStatus ? reply(503, "") : noAnswer());
+    QTRY_VERIFY_WITH_TIMEOUT(!state._isConnected, 4000);
+    QVERIFY(!state._metrics);
+    QVERIFY(!state._metricsTimer);
+    QVERIFY(state._healthCheckTimer);  // probes go on without effect
+    if (byStatus)
+        QCOMPARE(sink.errors(), QStringList{kLost});
+    else
+        QVERIFY(sink.posted.isEmpty());
+
+    // One reconnect attempt after the delay; it fails on both candidates.
+    QTRY_COMPARE_WITH_TIMEOUT(other->requestsTo("/health").size(), std::size_t(1), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(sink.errors().contains(kConnectFailed), 4000);
+    QVERIFY(!state._isConnected);
+
+    // No further attempts, while health probes keep going out without effect.
+    const std::size_t probesBefore = healthProbes(*server);
+    QTest::qWait(3 * timings.healthCheckPeriod.count());
+    QCOMPARE(other->requestsTo("/health").size(), std::size_t(1));
+    QVERIFY(healthProbes(*server) >= probesBefore + 2);
+    QVERIFY(!state._isConnected);
+    QCOMPARE(sink.errors().count(kConnectFailed), 1);
+}
+
+void ConnectionTest::reconnectRestoresTheLink()
+{
+    auto server = startSim();
+    QVERIFY(server);
+    RecordingSink sink;
+    AdminDashboardState state(settingsFor({baseUrl(*server), refusedUrl()}), quickTimings(), sink);
+    state._connectToKelmoPC();
+    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
+    server->script("GET", "/health", reply(500, ""), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!state._isConnected, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
+    QCOMPARE(sink.messages(), (QStringList{"Connected to Kelmo PC at " + baseUrl(*server), kLost,
+                                           "Connected to Kelmo PC at " + baseUrl(*server)}));
+    QVERIFY(state._metricsTimer);
+}
+
+void ConnectionTest::disconnectClearsSomeFieldsAndKeepsOthers()
+{
+    auto server = startSim();
+    QVERIFY(server);
+    RecordingSink sink;
+    AdminDashboardState state(settingsFor({refusedUrl(), baseUrl(*server)}), quickTimings(), sink);
+    state._connectToKelmoPC();
+    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected && state._metrics, 3000);
+    state._services = JsonList{Json{{"name", "nginx"}}};
+    state._containers = JsonList{Json{{"id", "abc"}}};
+    state._metricsHistory = JsonList{Json::object()};
+    state._showCharts = true;
+    state._selectedTimeRange = "6h";
+    QSignalSpy redraws(&state, &AdminDashboardState::changed);
+
+    state._disconnect();
+    QCOMPARE(redraws.count(), 1);
+    QVERIFY(!state._isConnected);
+    QVERIFY(!state._metrics);
+    QVERIFY(!state._services);
+    QVERIFY(!state._healthCheckTimer && !state._metricsTimer);
+    QCOMPARE(state._containers->size(), std::size_t(1));
+    QCOMPARE(state._metricsHistory->size(), std::size_t(1));
+    QCOMPARE(state._apiBaseUrl, baseUrl(*server));
+    QVERIFY(!state._isConnecting);
+    QVERIFY(state._showCharts);
+    QCOMPARE(state._selectedTimeRange, QString("6h"));
+    QCOMPARE(sink.posted.last(), (Notification{Notification::Kind::Success, "Disconnected from Kelmo PC"}));
+
+    // Nothing polls any more.
+    server->clearLog();
+    QTest::qWait(1000);
+    QVERIFY(server->requests().empty());
+}
+
+void ConnectionTest::disposalDuringPendingConnect()
+{
+    auto server = startSim();
+    QVERIFY(server);
+    server->script("GET", "/health", delayedReply(200));
+    RecordingSink sink;
+    AdminDashboardState state(settingsFor({baseUrl(*server), refusedUrl()}), quickTimings(), sink);
+    state._connectToKelmoPC();
+    QSignalSpy redraws(&state, &AdminDashboardState::changed);
+    state.dispose();
+    QTRY_COMPARE_WITH_TIMEOUT(server->requestsTo("/health").size(), std::size_t(1), 2000);
+    QTest::qWait(600);
+    QCOMPARE(redraws.count(), 0);
+    QVERIFY(sink.posted.isEmpty());
+    QVERIFY(!state._isConnected);
+    QVERIFY(!state._healthCheckTimer && !state._metricsTimer);
+}
+
+void ConnectionTest::reconnectReplacesTimersInsteadOfDoubling()
+{
+    auto server = startSim();
+    QVERIFY(server);
+    RecordingSink sink;
+    const Timings timings = quickTimings();
+    AdminDashboardState state(settingsFor({baseUrl(*server), refusedUrl()}), timings, sink);
+    state._connectToKelmoPC();
+    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
+    // A second connect while the first link's timers still run.
+    state._connectToKelmoPC();
+    QTRY_COMPARE_WITH_TIMEOUT(sink.successes().size(), 2, 3000);
+    const auto activeTimers = [&](std::chrono::milliseconds period) {
+        int n = 0;
+        for (QTimer* t : state.findChildren<QTimer*>())
+            if (t->isActive() && t->intervalAsDuration() == period)
+                ++n;
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(activeTimers(timings.healthCheckPeriod), 1, 1000);
+    QCOMPARE(activeTimers(timings.metricsPeriod), 1);
+}
+
+void ConnectionTest::startUpChecksForUpdatesAndSendsNothingToTheServer()
+{
+    auto server = startSim();
+    QVERIFY(server);
+    RecordingSink sink;
+    const Timings timings = quickTimings();
+    AdminDashboardState state(settingsFor({baseUrl(*server), baseUrl(*server)}), timings, sink);
+    QSignalSpy checks(&state, &AdminDashboardState::updateCheckStarted);
+    QElapsedTimer clock;
+    clock.start();
+    state.start();
+    QVERIFY(state._updateCheckTimer && state._updateCheckTimer->isActive());
+    QCOMPARE(state._updateCheckTimer->intervalAsDuration(), timings.updateCheckPeriod);
+
+    QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 1, 2000);  // the start-up delay (200 ms)
+    const qint64 first = clock.elapsed();
+    QVERIFY2(first >= 190 && first < 490, qPrintable(QString::number(first)));
+    QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 2, 2000);  // the periodic one, 500 ms after start
+    const qint64 second = clock.elapsed();
+    QVERIFY2(second >= 490 && second < 990, qPrintable(QString::number(second)));
+    QVERIFY(server->requests().empty());
+    QVERIFY(!state._isConnected && !state._isConnecting);
+
+    state.dispose();
+    QVERIFY(!state._updateCheckTimer);
+}
+
+void ConnectionTest::closingBeforeTheStartUpDelayChecksNothing()
+{
+    RecordingSink sink;
+    Timings timings = quickTimings();
+    timings.updateCheckPeriod = std::chrono::milliseconds(60000);
+    AdminDashboardState state(settingsFor({refusedUrl(), refusedUrl()}), timings, sink);
+    QSignalSpy checks(&state, &AdminDashboardState::updateCheckStarted);
+    state.start();
+    state.dispose();
+    QTest::qWait(2 * timings.startupUpdateDelay.count());
+    QCOMPARE(checks.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(ConnectionTest)
+#include "tst_connection.moc"

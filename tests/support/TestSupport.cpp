@@ -1,0 +1,102 @@
+#include "TestSupport.h"
+
+#include <QTcpServer>
+
+Timings quickTimings()
+{
+    using std::chrono::milliseconds;
+    Timings t;
+    t.connectProbeTimeout = milliseconds(400);
+    t.healthProbeTimeout = milliseconds(400);
+    t.healthCheckPeriod = milliseconds(600);
+    t.reconnectDelay = milliseconds(300);
+    t.metricsPeriod = milliseconds(400);
+    t.metricsTimeout = milliseconds(400);
+    t.listTimeout = milliseconds(400);
+    t.sectionTimeout = milliseconds(400);
+    t.historyTimeout = milliseconds(600);
+    t.actionTimeout = milliseconds(600);
+    t.refreshDelay = milliseconds(50);
+    t.startupUpdateDelay = milliseconds(200);
+    t.updateCheckPeriod = milliseconds(500);
+    t.releaseFeedTimeout = milliseconds(600);
+    t.exitDelay = milliseconds(100);
+    t.errorNotification = milliseconds(250);
+    t.successNotification = milliseconds(200);
+    return t;
+}
+
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString baseUrl(const kelmosim::KelmoSim& sim) { return QString::fromStdString(sim.baseUrl()); }
+
+QString refusedUrl() { return QStringLiteral("http://127.0.0.1:%1").arg(closedPort()); }
+
+std::unique_ptr<kelmosim::KelmoSim> startSim()
+{
+    auto sim = std::make_unique<kelmosim::KelmoSim>(kelmosim::SimOptions{}, 42);
+    if (!sim->start("127.0.0.1", 0))
+        return nullptr;
+    return sim;
+}
+
+kelmosim::ScriptedReply reply(int status, const std::string& body, const std::string& contentType)
+{
+    kelmosim::ScriptedReply r;
+    r.status = status;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+kelmosim::ScriptedReply delayedReply(int delayMs, int status, const std::string& body)
+{
+    kelmosim::ScriptedReply r = reply(status, body);
+    r.delay = std::chrono::milliseconds(delayMs);
+    return r;
+}
+
+kelmosim::ScriptedReply noAnswer()
+{
+    kelmosim::ScriptedReply r;
+    r.noAnswer = true;
+    return r;
+}
+
+QStringList RecordingSink::messages() const
+{
+    QStringList list;
+    for (const Notification& n : posted)
+        list << n.message;
+    return list;
+}
+
+QStringList RecordingSink::errors() const
+{
+    QStringList list;
+    for (const Notification& n : posted)
+        if (n.kind == Notification::Kind::Error)
+            list << n.message;
+    return list;
+}
+
+QStringList RecordingSink::successes() const
+{
+    QStringList list;
+    for (const Notification& n : posted)
+        if (n.kind == Notification::Kind::Success)
+            list << n.message;
+    return list;
+}
+
+Settings settingsFor(const QStringList& candidates)
+{
+    Settings s = Settings::compiledIn();
+    s.candidateBaseUrls = candidates;
+    return s;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "KelmoSim.h"
+#include "NotificationQueue.h"
+#include "Settings.h"
+#include "Timings.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// Timings shortened for tests. Relations between them are kept where the
+// behaviour depends on them (a probe's limit is shorter than its period).
+Timings quickTimings();
+
+// A loopback port on which nothing listens: connections are refused at once.
+int closedPort();
+
+QString baseUrl(const kelmosim::KelmoSim& sim);
+QString refusedUrl();
+
+// A simulator listening on a free loopback port.
+std::unique_ptr<kelmosim::KelmoSim> startSim();
+
+kelmosim::ScriptedReply reply(int status, const std::string& body = "{}",
+                              const std::string& contentType = "application/json");
+kelmosim::ScriptedReply delayedReply(int delayMs, int status = 200, const std::string& body = "{}");
+kelmosim::ScriptedReply noAnswer();
+
+// Keeps every notification posted, in order.
+class RecordingSink final : public NotificationSink {
+public:
+    void post(const Notification& notification) override { posted.append(notification); }
+    QStringList messages() const;
+    QStringList errors() const;
+    QStringList successes() const;
+    QList<Notification> posted;
+};
+
+Settings settingsFor(const QStringList& candidates);

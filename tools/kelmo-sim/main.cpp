@@ -1,0 +1,95 @@
+// kelmo-sim: a stand-in for the Kelmo PC's API server, for demos and tests.
+#include "KelmoSim.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void usage(std::ostream& out)
+{
+    out << "Usage: kelmo-sim [options]\n"
+           "Serves the Kelmo API (health, metrics, history, events, weekly summary,\n"
+           "Docker containers, services, reboot and shutdown) with lively simulated data.\n"
+           "\n"
+           "Options:\n"
+           "  --host ADDRESS          address to listen on (default 127.0.0.1; loopback only)\n"
+           "  --port PORT             port to listen on (default 8080; 0 picks a free one)\n"
+           "  --reboot-seconds N      how long a reboot keeps the server away (default 20)\n"
+           "  --shutdown-seconds N    how long a shutdown keeps the server away (default 60)\n"
+           "  --seed N                seed of the simulated data (default: random)\n"
+           "  --help                  show this text\n";
+}
+
+bool isLoopback(const std::string& host)
+{
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    kelmosim::SimOptions options;
+    unsigned seed = std::random_device{}();
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "kelmo-sim: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        try {
+            if (arg == "--help" || arg == "-h") {
+                usage(std::cout);
+                return 0;
+            } else if (arg == "--host") {
+                host = value();
+            } else if (arg == "--port") {
+                port = std::stoi(value());
+            } else if (arg == "--reboot-seconds") {
+                options.rebootDowntime = std::chrono::seconds(std::stoi(value()));
+            } else if (arg == "--shutdown-seconds") {
+                options.shutdownDowntime = std::chrono::seconds(std::stoi(value()));
+            } else if (arg == "--seed") {
+                seed = static_cast<unsigned>(std::stoul(value()));
+            } else {
+                std::cerr << "kelmo-sim: unknown option " << arg << "\n";
+                usage(std::cerr);
+                return 2;
+            }
+        } catch (const std::exception&) {
+            std::cerr << "kelmo-sim: " << arg << " needs a number\n";
+            return 2;
+        }
+    }
+    if (!isLoopback(host)) {
+        std::cerr << "kelmo-sim: refusing to listen on " << host << ": the simulator serves loopback only\n";
+        return 2;
+    }
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    kelmosim::KelmoSim sim(options, seed);
+    if (!sim.start(host, port)) {
+        std::cerr << "kelmo-sim: cannot listen on " << host << ":" << port << " (is the port in use?)\n";
+        return 1;
+    }
+    std::cout << "kelmo-sim listening on " << sim.baseUrl() << std::endl;
+
+    int received = 0;
+    sigwait(&signals, &received);
+    sim.stop();
+    return 0;
+}

@@ -1,0 +1,111 @@
+// Renders the dashboard's main states to PNG files, against an in-process
+// simulator on loopback, so the program can be seen without a display.
+#include "AdminDashboard.h"
+#include "AdminDashboardState.h"
+#include "KelmoSim.h"
+#include "NotificationQueue.h"
+#include "TalvoroAdminApp.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();  // closed again when probe goes away: nothing listens there
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(outDir);
+    TalvoroAdminApp::setUp(app);
+
+    kelmosim::KelmoSim sim({std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)}, 7);
+    if (!sim.start("127.0.0.1", 0)) {
+        std::fprintf(stderr, "screenshots: cannot start the simulator\n");
+        return 1;
+    }
+    Settings settings = Settings::compiledIn();
+    settings.candidateBaseUrls = {QString::fromStdString(sim.baseUrl()),
+                                  QStringLiteral("http://127.0.0.1:%1").arg(freePort())};
+    Timings timings;  // the program's own timings
+
+    TalvoroAdminApp window(settings, timings);
+    window.resize(1100, 820);
+    window.show();
+    AdminDashboard& dashboard = window.dashboard();
+    AdminDashboardState& state = dashboard.state();
+    int failures = 0;
+    auto shoot = [&](const QString& name) {
+        settle(150);
+        const QString path = outDir + "/" + name + ".png";
+        if (!window.grab().save(path)) {
+            std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+            ++failures;
+        } else {
+            std::printf("%s\n", qPrintable(path));
+        }
+    };
+    auto step = [&](const char* what, const std::function<bool()>& condition, int timeoutMs = 10000) {
+        if (!waitUntil(condition, timeoutMs)) {
+            std::fprintf(stderr, "screenshots: gave up waiting for %s\n", what);
+            ++failures;
+        }
+    };
+
+    settle(300);
+    shoot("01-disconnected");
+
+    sim.script("GET", "/health", {200, "application/json", "{}", std::chrono::milliseconds(1500)}, 1);
+    state._connectToKelmoPC();
+    step("connecting", [&] { return state._isConnecting; });
+    shoot("02-connecting");
+    step("connected", [&] { return state._isConnected && state._metrics.has_value(); });
+    shoot("03-connected");
+
+    step("the notification to close", [&] { return !dashboard.notifications().current(); }, 8000);
+    state._disconnect();
+    step("disconnected", [&] { return !state._isConnected; });
+    shoot("04-disconnected-notification");
+
+    sim.stop();
+    step("the notification to close", [&] { return !dashboard.notifications().current(); }, 8000);
+    state._connectToKelmoPC();
+    step("the connect to fail", [&] { return !state._isConnecting && dashboard.notifications().current(); }, 15000);
+    shoot("05-connect-failed");
+
+    return failures == 0 ? 0 : 1;
+}
