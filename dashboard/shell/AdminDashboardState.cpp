@@ -21,7 +21,7 @@ AdminDashboardState::~AdminDashboardState()
 void AdminDashboardState::start()
 {
     _loadAppVersion();
-    QTimer::singleShot(timings_.startupUpdateDelay, this, [this] {
+    QTimer::singleShot(timings_.startupUpdateDelay, Qt::PreciseTimer, this, [this] {
         if (!disposed_)
             _checkForUpdates();
     });
@@ -58,6 +58,7 @@ void AdminDashboardState::cancelTimer(QPointer<QTimer>& timer)
 QTimer* AdminDashboardState::startPeriodicTimer(std::chrono::milliseconds period, void (AdminDashboardState::*tick)())
 {
     auto* timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer);  // the periods are the specified ones, not 5% off
     connect(timer, &QTimer::timeout, this, tick);
     timer->start(period);
     return timer;

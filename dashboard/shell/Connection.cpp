@@ -88,7 +88,7 @@ void AdminDashboardState::markLinkLost(bool notify)
 
 void AdminDashboardState::_attemptReconnect()
 {
-    QTimer::singleShot(timings_.reconnectDelay, this, [this] {
+    QTimer::singleShot(timings_.reconnectDelay, Qt::PreciseTimer, this, [this] {
         if (!_isConnected && !disposed_)
             _connectToKelmoPC();
     });

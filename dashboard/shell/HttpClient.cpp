@@ -80,6 +80,7 @@ void HttpClient::send(bool isPost, const QString& urlText, std::chrono::millisec
 
     auto* limitTimer = new QTimer(reply);
     limitTimer->setSingleShot(true);
+    limitTimer->setTimerType(Qt::PreciseTimer);
     connect(limitTimer, &QTimer::timeout, reply, [reply] {
         reply->setProperty("talvoroTimedOut", true);
         reply->abort();

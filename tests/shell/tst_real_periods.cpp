@@ -30,13 +30,13 @@ void RealPeriodsTest::healthProbesEveryTenSecondsAndMetricsEveryFive()
     const auto gap1 = duration_cast<milliseconds>(probes[1].time - connectedAt).count();
     const auto gap2 = duration_cast<milliseconds>(probes[2].time - probes[1].time).count();
     QVERIFY2(gap1 >= 9900 && gap1 < 11000, qPrintable(QString::number(gap1)));
-    QVERIFY2(gap2 >= 9500 && gap2 < 10500, qPrintable(QString::number(gap2)));
+    QVERIFY2(gap2 >= 9800 && gap2 < 10500, qPrintable(QString::number(gap2)));
 
     const auto polls = server->requestsTo("/metrics/hardware/current");
     QVERIFY(polls.size() >= 4);  // at connect, then every 5 seconds
     for (std::size_t i = 2; i < polls.size(); ++i) {
         const auto gap = duration_cast<milliseconds>(polls[i].time - polls[i - 1].time).count();
-        QVERIFY2(gap >= 4750 && gap < 5250, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 4900 && gap < 5250, qPrintable(QString::number(gap)));
     }
 }
 
@@ -50,7 +50,7 @@ void RealPeriodsTest::firstUpdateCheckThreeSecondsAfterStart()
     state.start();
     QCOMPARE(state._updateCheckTimer->intervalAsDuration(), milliseconds(3600000));
     QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 1, 5000);
-    QVERIFY2(clock.elapsed() >= 2850 && clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= 2990 && clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(RealPeriodsTest)
