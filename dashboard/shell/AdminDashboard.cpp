@@ -5,6 +5,7 @@
 #include "Icons.h"
 #include "NotificationBar.h"
 #include "NotificationQueue.h"
+#include "SystemMonitorCard.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -103,6 +104,8 @@ AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings,
     auto* connectedColumn = new QVBoxLayout(connectedArea_);
     connectedColumn->setContentsMargins(0, 0, 0, 0);
     connectedColumn->setSpacing(16);
+    systemMonitor_ = new SystemMonitorCard(*state_);
+    connectedColumn->addWidget(systemMonitor_);
     column->addWidget(connectedArea_);
     column->addStretch(1);
 
@@ -134,4 +137,6 @@ void AdminDashboard::render()
     versionLabel_->setText(tr("Version ") + state_->_appVersion);
     connectionCard_->render();
     connectedArea_->setVisible(state_->_isConnected);
+    if (state_->_isConnected)
+        systemMonitor_->render();
 }

@@ -11,6 +11,7 @@ class NotificationBar;
 class NotificationQueue;
 class QLabel;
 class QScrollArea;
+class SystemMonitorCard;
 
 // The one screen of the program: the fixed header and the scrolling page of
 // cards. It creates the dashboard's state and renders it on every change,
@@ -37,6 +38,7 @@ private:
     ConnectionCard* connectionCard_;
     QWidget* updatesSlot_;
     QWidget* connectedArea_;
+    SystemMonitorCard* systemMonitor_;
     NotificationBar* notificationBar_;
     bool started_ = false;
 };

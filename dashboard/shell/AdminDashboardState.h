@@ -83,6 +83,8 @@ public:
     static Json _createMockMetrics();
 
     // ---- Monitoring (monitoring/) ----
+    // A tap on the System Monitor's header: expand or collapse it.
+    void _toggleSystemMonitor();
     void _fetchMetricsHistory();
 
     // ---- Remote control (control/) ----

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
 #include <QElapsedTimer>
 #include <QTcpServer>
 
@@ -96,16 +97,44 @@ int main(int argc, char* argv[])
     step("connected", [&] { return state._isConnected && state._metrics.has_value(); });
     shoot("03-connected");
 
+    // The whole page, not only the part inside the window.
+    auto shootPage = [&](const QString& name) {
+        settle(150);
+        QWidget* page = dashboard.findChild<QScrollArea*>(QStringLiteral("page"))->widget();
+        const QString path = outDir + "/" + name + ".png";
+        if (!page->grab().save(path)) {
+            std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+            ++failures;
+        } else {
+            std::printf("%s\n", qPrintable(path));
+        }
+    };
+    auto nextPoll = [&](const char* what) {
+        step(what, [&] { return state._isLoadingMetrics; }, 8000);
+        step(what, [&] { return !state._isLoadingMetrics; }, 8000);
+    };
+
+    state._toggleSystemMonitor();
+    nextPoll("a poll with the card expanded");
+    shoot("04-system-monitor");
+    shootPage("05-system-monitor-page");
+
+    sim.script("GET", "/metrics/hardware/current", {404, "application/json", R"({"detail":"Not Found"})"});
+    step("mock data", [&] { return state._isMockData; }, 8000);
+    shootPage("06-system-monitor-mock-data");
+    sim.clearScripts();
+    step("live data again", [&] { return !state._isMockData; }, 8000);
+
     step("the notification to close", [&] { return !dashboard.notifications().current(); }, 8000);
     state._disconnect();
     step("disconnected", [&] { return !state._isConnected; });
-    shoot("04-disconnected-notification");
+    shoot("07-disconnected-notification");
 
     sim.stop();
     step("the notification to close", [&] { return !dashboard.notifications().current(); }, 8000);
     state._connectToKelmoPC();
     step("the connect to fail", [&] { return !state._isConnecting && dashboard.notifications().current(); }, 15000);
-    shoot("05-connect-failed");
+    shoot("08-connect-failed");
 
     return failures == 0 ? 0 : 1;
 }

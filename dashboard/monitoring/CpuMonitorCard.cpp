@@ -1,0 +1,223 @@
+#include "CpuMonitorCard.h"
+
+#include "AdminDashboardState.h"
+#include "ElidedLabel.h"
+#include "Icons.h"
+#include "NumberFormat.h"
+#include "Separator.h"
+#include "Theme.h"
+#include "ThinBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::size_t kShownProcesses = 5;
+constexpr int kColumnGap = 12;
+
+QString tinted(const QColor& c, int alpha) { return QColor(c.red(), c.green(), c.blue(), alpha).name(QColor::HexArgb); }
+
+// The three texts of one process entry. The server sends maps with a text
+// name and numbers; anything else is shown as best it can be.
+struct ProcessTexts {
+    QString name = QStringLiteral("Unknown");
+    QString cpu = QStringLiteral("0.0%");
+    QString memory = QStringLiteral("0 MB");
+};
+
+ProcessTexts processTexts(const Json& entry)
+{
+    ProcessTexts texts;
+    if (!entry.is_object()) {
+        if (!entry.is_null())
+            texts.name = ownTextForm(entry);
+        return texts;
+    }
+    if (const auto name = entry.find("name"); name != entry.end() && !name->is_null())
+        texts.name = ownTextForm(*name);
+    if (const auto cpu = entry.find("cpu_percent"); cpu != entry.end()) {
+        if (cpu->is_number())
+            texts.cpu = formatFixed(cpu->get<double>(), 1) + "%";
+        else if (cpu->is_string())
+            texts.cpu = ownTextForm(*cpu) + "%";
+    }
+    if (const auto memory = entry.find("memory_mb"); memory != entry.end() && !memory->is_null())
+        texts.memory = ownTextForm(*memory) + " MB";
+    return texts;
+}
+
+}  // namespace
+
+ProcessRow::ProcessRow(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("processRow"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(0);
+    name_ = new ElidedLabel;
+    name_->setObjectName(QStringLiteral("processName"));
+    name_->setStyleSheet(QStringLiteral("font-size: 13px; color: #1B1B21;"));
+    cpu_ = new QLabel;
+    cpu_->setObjectName(QStringLiteral("processCpu"));
+    cpu_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cpu_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    cpu_->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(Theme::blue.name()));
+    memory_ = new QLabel;
+    memory_->setObjectName(QStringLiteral("processMemory"));
+    memory_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    memory_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    memory_->setStyleSheet(QStringLiteral("font-size: 13px; color: #757575;"));
+    layout->addWidget(name_, 3);
+    layout->addWidget(cpu_, 1);
+    layout->addSpacing(kColumnGap);
+    layout->addWidget(memory_, 1);
+}
+
+void ProcessRow::setEntry(const QString& name, const QString& cpu, const QString& memory)
+{
+    if (name_->text() != name) {
+        name_->setText(name);
+        name_->setToolTip(name);
+    }
+    if (cpu_->text() != cpu)
+        cpu_->setText(cpu);
+    if (memory_->text() != memory)
+        memory_->setText(memory);
+    setAccessibleName(name + ", CPU " + cpu + ", memory " + memory);
+}
+
+QString ProcessRow::name() const { return name_->text(); }
+QString ProcessRow::shownName() const { return name_->shownText(); }
+QString ProcessRow::cpu() const { return cpu_->text(); }
+QString ProcessRow::memory() const { return memory_->text(); }
+
+CpuMonitorCard::CpuMonitorCard(AdminDashboardState& state, QWidget* parent) : QFrame(parent), state_(state)
+{
+    setObjectName(QStringLiteral("cpuMonitorCard"));
+    setStyleSheet(QStringLiteral("#cpuMonitorCard { background: white; border: 1px solid #E3E5F3; border-radius: 16px; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(14);
+    layout->addWidget(buildHeader());
+    layout->addWidget(makeSeparator());
+    layout->addWidget(buildTopProcesses());
+}
+
+QWidget* CpuMonitorCard::buildPanel(Panel& panel, char16_t icon, const QString& label, const QColor& colour)
+{
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("cpuPanel"));
+    frame->setStyleSheet(QStringLiteral("#cpuPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                             .arg(tinted(colour, 18), tinted(colour, 70)));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(14, 12, 14, 14);
+    layout->setSpacing(8);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(Icons::label(icon, colour, 20, QString()));
+    auto* name = new QLabel(label);
+    name->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600; background: transparent;").arg(colour.name()));
+    top->addWidget(name, 1);
+    layout->addLayout(top);
+    panel.value = new QLabel;
+    panel.value->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 28px; font-weight: 700; background: transparent;").arg(colour.name()));
+    panel.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(panel.value);
+    panel.bar = new ThinBar(colour);
+    layout->addWidget(panel.bar);
+    return frame;
+}
+
+QWidget* CpuMonitorCard::buildHeader()
+{
+    auto* header = new QWidget;
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(Icons::label(Icon::memory, Theme::primary, 24, QString()));
+    auto* title = new QLabel(tr("CPU Monitor"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    titleRow->addWidget(title, 1);
+    layout->addLayout(titleRow);
+
+    auto* panels = new QHBoxLayout;
+    panels->setSpacing(12);
+    QWidget* usage = buildPanel(usage_, Icon::speed, tr("Usage"), Theme::blue);
+    usage_.value->setObjectName(QStringLiteral("cpuUsageValue"));
+    usage_.bar->setObjectName(QStringLiteral("cpuUsageBar"));
+    QWidget* temperature = buildPanel(temperature_, Icon::thermostat, tr("Temperature"), Theme::orange);
+    temperature_.value->setObjectName(QStringLiteral("cpuTemperatureValue"));
+    temperature_.bar->setObjectName(QStringLiteral("cpuTemperatureBar"));
+    panels->addWidget(usage, 1);
+    panels->addWidget(temperature, 1);
+    layout->addLayout(panels);
+    return header;
+}
+
+QWidget* CpuMonitorCard::buildTopProcesses()
+{
+    auto* section = new QWidget;
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(Icons::label(Icon::memory, Theme::blue, 20, QString()));
+    auto* title = new QLabel(tr("Top CPU Processes"));
+    title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
+    heading->addWidget(title, 1);
+    layout->addLayout(heading);
+
+    noProcesses_ = new QLabel(tr("No process data available"));
+    noProcesses_->setObjectName(QStringLiteral("noProcessData"));
+    noProcesses_->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 13px;"));
+    layout->addWidget(noProcesses_);
+    rowsLayout_ = new QVBoxLayout;
+    rowsLayout_->setSpacing(4);
+    layout->addLayout(rowsLayout_);
+    return section;
+}
+
+void CpuMonitorCard::render()
+{
+    if (!state_._metrics)
+        return;
+    const Json& metrics = *state_._metrics;
+    const Json& cpu = metrics.contains("cpu") ? metrics["cpu"] : Json();
+    const double usage = realOrZero(cpu, "usage_percent");
+    const double temperature = realOrZero(cpu, "temperature");
+    usage_.value->setText(formatFixed(usage, 1) + "%");
+    usage_.bar->setLevel(usage);
+    temperature_.value->setText(formatFixed(temperature, 1) + "°C");
+    temperature_.bar->setLevel(temperature);
+    renderProcesses();
+}
+
+void CpuMonitorCard::renderProcesses()
+{
+    const Json& metrics = *state_._metrics;
+    const auto list = metrics.find("top_cpu_processes");
+    const bool hasList = list != metrics.end() && list->is_array();
+    const std::size_t count = hasList ? std::min(kShownProcesses, list->size()) : 0;
+
+    // Rows are kept and reused; only a change in their number adds or removes some.
+    while (rows_.size() < count) {
+        auto* row = new ProcessRow;
+        rowsLayout_->addWidget(row);
+        rows_.push_back(row);
+    }
+    while (rows_.size() > count) {
+        delete rows_.back();
+        rows_.pop_back();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const ProcessTexts texts = processTexts((*list)[i]);
+        rows_[i]->setEntry(texts.name, texts.cpu, texts.memory);
+    }
+    noProcesses_->setVisible(count == 0);
+}

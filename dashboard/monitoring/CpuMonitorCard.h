@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFrame>
+
+#include <vector>
+
+class AdminDashboardState;
+class ElidedLabel;
+class QLabel;
+class QVBoxLayout;
+class ThinBar;
+
+// One row of the top processes: name (3/5 of the width), CPU share (1/5)
+// and, after a fixed gap, memory (1/5).
+class ProcessRow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProcessRow(QWidget* parent = nullptr);
+    void setEntry(const QString& name, const QString& cpu, const QString& memory);
+    QString name() const;
+    QString shownName() const;
+    QString cpu() const;
+    QString memory() const;
+
+private:
+    ElidedLabel* name_;
+    QLabel* cpu_;
+    QLabel* memory_;
+};
+
+// The CPU monitor card at the top of the expanded System Monitor: usage and
+// temperature, the top processes, and the sections that load their own data.
+class CpuMonitorCard final : public QFrame {
+    Q_OBJECT
+public:
+    explicit CpuMonitorCard(AdminDashboardState& state, QWidget* parent = nullptr);
+    void render();
+
+    const std::vector<ProcessRow*>& processRows() const { return rows_; }
+
+private:
+    struct Panel {
+        QLabel* value;
+        ThinBar* bar;
+    };
+    QWidget* buildHeader();
+    QWidget* buildPanel(Panel& panel, char16_t icon, const QString& label, const QColor& colour);
+    QWidget* buildTopProcesses();
+    void renderProcesses();
+
+    AdminDashboardState& state_;
+    Panel usage_{};
+    Panel temperature_{};
+    QLabel* noProcesses_ = nullptr;
+    QVBoxLayout* rowsLayout_ = nullptr;
+    std::vector<ProcessRow*> rows_;
+};
