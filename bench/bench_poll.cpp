@@ -1,0 +1,89 @@
+// One full poll's worth of work on a realistic reply: decode and normalise
+// the current metrics, then redraw the expanded page twice (the poll's start
+// and its end), with 4 disks and 5 processes, including layout and painting.
+#include "AdminDashboard.h"
+#include "AdminDashboardState.h"
+#include "JsonBody.h"
+#include "TalvoroAdminApp.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+const char* kReply = R"({
+  "timestamp": "2026-12-15T17:15:48.000",
+  "cpu": {"usage": 24.8, "temp": 50.2, "cores": 8},
+  "ram": {"percent": 47.8, "used": 16415607481, "total": 34359738368},
+  "gpu": {"temp": 42.0, "usage": 7.3, "name": "GeForce GTX 1660"},
+  "disk": [
+    {"name": "/dev/nvme0n1p2", "percent": 33.5, "used": 335438292064, "total": 1000190509056, "temp": 41.4},
+    {"name": "/dev/sda1", "percent": 76.3, "used": 1526545611741, "total": 2000381018112, "temp": 36.6},
+    {"name": "/dev/sdb1", "percent": 77.6, "used": 3103347708441, "total": 4000762036224, "temp": 32.5},
+    {"name": "/dev/sdc1", "percent": 12.1, "used": 121045611741, "total": 1000190509056, "temp": 30.0}],
+  "top_cpu_processes": [
+    {"pid": 1000, "name": "python3 /opt/talvoro/kelmo_api/main.py --host 0.0.0.0 --port 8080", "cpu_percent": 18.2, "memory_mb": 187.4},
+    {"pid": 1137, "name": "postgres: checkpointer", "cpu_percent": 6.9, "memory_mb": 512},
+    {"pid": 1274, "name": "netdata", "cpu_percent": 9.4, "memory_mb": 236.75},
+    {"pid": 1411, "name": "node /usr/local/bin/n8n", "cpu_percent": 8.0, "memory_mb": 1536.75},
+    {"pid": 1548, "name": "dockerd", "cpu_percent": 6.1, "memory_mb": 98}]
+})";
+}  // namespace
+
+class PollBenchmark final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TalvoroAdminApp::setUp(*qApp); }
+    void transformOnly();
+    void fullPoll();
+};
+
+void PollBenchmark::transformOnly()
+{
+    HttpResult result;
+    result.status = 200;
+    result.contentType = "application/json";
+    result.body = kReply;
+    QBENCHMARK {
+        const JsonOutcome parsed = parseJsonBody(result);
+        const auto metrics = AdminDashboardState::_transformKelmoMetrics(*parsed.value);
+        QVERIFY(metrics);
+    }
+}
+
+void PollBenchmark::fullPoll()
+{
+    AdminDashboard dashboard(settingsFor({refusedUrl(), refusedUrl()}), quickTimings());
+    dashboard.resize(1100, 820);
+    dashboard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dashboard));
+    AdminDashboardState& state = dashboard.state();
+    state._isConnected = true;
+    state._showCharts = true;
+    HttpResult result;
+    result.status = 200;
+    result.contentType = "application/json";
+    result.body = kReply;
+    state._metrics = *AdminDashboardState::_transformKelmoMetrics(*parseJsonBody(result).value);
+    emit state.changed();
+    QCoreApplication::processEvents();
+
+    int step = 0;
+    QBENCHMARK {
+        state._isLoadingMetrics = true;
+        emit state.changed();
+        const JsonOutcome parsed = parseJsonBody(result);
+        auto metrics = AdminDashboardState::_transformKelmoMetrics(*parsed.value);
+        // Values move from poll to poll, as they do for real.
+        (*metrics)["cpu"]["usage_percent"] = 20.0 + (step++ % 50);
+        state._metrics = std::move(metrics);
+        state._isLoadingMetrics = false;
+        emit state.changed();
+        dashboard.repaint();
+        QCoreApplication::processEvents();
+    }
+}
+
+QTEST_MAIN(PollBenchmark)
+#include "bench_poll.moc"
