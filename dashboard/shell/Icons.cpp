@@ -12,9 +12,10 @@ const QString kFamily = QStringLiteral("Material Icons");
 
 bool loadFont()
 {
-    if (QFontDatabase::families().contains(kFamily))
-        return true;
-    return QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf")) >= 0;
+    // Always the copy built into the program, whatever the system has.
+    static const bool loaded =
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf")) >= 0;
+    return loaded;
 }
 
 QFont font(int pixelSize)

@@ -1,10 +1,15 @@
 #include "AdminDashboard.h"
 #include "AdminDashboardState.h"
+#include "Icons.h"
 #include "NotificationQueue.h"
 #include "TalvoroAdminApp.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,6 +35,7 @@ private slots:
     void failedConnectShowsTheNotificationBar();
     void pressSurvivesRedraws();
     void keyboardOperatesTheButton();
+    void iconFontIsBuiltIn();
 };
 
 void ConnectionCardTest::init()
@@ -127,6 +133,15 @@ void ConnectionCardTest::keyboardOperatesTheButton()
     QTest::keyClick(button(), Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(dashboard_->state()._isConnected, 3000);
     QVERIFY(button()->focusPolicy() & Qt::TabFocus);
+}
+
+void ConnectionCardTest::iconFontIsBuiltIn()
+{
+    QVERIFY(QFile::exists(":/fonts/MaterialIcons-Regular.ttf"));
+    QVERIFY(Icons::loadFont());
+    QVERIFY(QFontDatabase::applicationFontFamilies(0).contains("Material Icons") ||
+            QFontInfo(Icons::font(24)).family() == "Material Icons");
+    QVERIFY(QFontMetrics(Icons::font(24)).inFont(QChar(0xe328)));  // the router glyph
 }
 
 QTEST_MAIN(ConnectionCardTest)
