@@ -4,6 +4,8 @@
 #include "ElidedLabel.h"
 #include "Icons.h"
 #include "NumberFormat.h"
+#include "ReusedWidgets.h"
+#include "SectionHeading.h"
 #include "Separator.h"
 #include "Theme.h"
 #include "ThinBar.h"
@@ -137,13 +139,7 @@ QWidget* CpuMonitorCard::buildHeader()
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    titleRow->addWidget(Icons::label(Icon::memory, Theme::primary, 24, QString()));
-    auto* title = new QLabel(tr("CPU Monitor"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    titleRow->addWidget(title, 1);
-    layout->addLayout(titleRow);
+    layout->addLayout(makeSectionHeading(Icon::memory, Theme::primary, 24, tr("CPU Monitor"), 18));
 
     auto* panels = new QHBoxLayout;
     panels->setSpacing(12);
@@ -165,13 +161,7 @@ QWidget* CpuMonitorCard::buildTopProcesses()
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* heading = new QHBoxLayout;
-    heading->setSpacing(8);
-    heading->addWidget(Icons::label(Icon::memory, Theme::blue, 20, QString()));
-    auto* title = new QLabel(tr("Top CPU Processes"));
-    title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
-    heading->addWidget(title, 1);
-    layout->addLayout(heading);
+    layout->addLayout(makeSectionHeading(Icon::memory, Theme::blue, 20, tr("Top CPU Processes"), 15));
 
     noProcesses_ = new QLabel(tr("No process data available"));
     noProcesses_->setObjectName(QStringLiteral("noProcessData"));
@@ -188,7 +178,7 @@ void CpuMonitorCard::render()
     if (!state_._metrics)
         return;
     const Json& metrics = *state_._metrics;
-    const Json& cpu = metrics.contains("cpu") ? metrics["cpu"] : Json();
+    const Json cpu = metrics.value("cpu", Json());
     const double usage = realOrZero(cpu, "usage_percent");
     const double temperature = realOrZero(cpu, "temperature");
     usage_.value->setText(formatFixed(usage, 1) + "%");
@@ -205,16 +195,7 @@ void CpuMonitorCard::renderProcesses()
     const bool hasList = list != metrics.end() && list->is_array();
     const std::size_t count = hasList ? std::min(kShownProcesses, list->size()) : 0;
 
-    // Rows are kept and reused; only a change in their number adds or removes some.
-    while (rows_.size() < count) {
-        auto* row = new ProcessRow;
-        rowsLayout_->addWidget(row);
-        rows_.push_back(row);
-    }
-    while (rows_.size() > count) {
-        delete rows_.back();
-        rows_.pop_back();
-    }
+    resizeReused(rows_, count, rowsLayout_, [] { return new ProcessRow; });
     for (std::size_t i = 0; i < count; ++i) {
         const ProcessTexts texts = processTexts((*list)[i]);
         rows_[i]->setEntry(texts.name, texts.cpu, texts.memory);

@@ -6,6 +6,7 @@
 #include "Icons.h"
 #include "MetricTile.h"
 #include "NumberFormat.h"
+#include "ReusedWidgets.h"
 #include "Separator.h"
 #include "Spinner.h"
 #include "Theme.h"
@@ -212,17 +213,11 @@ void SystemMonitorCard::renderDisks()
     const auto disks = metrics.find("disks");
     const std::size_t count = disks != metrics.end() && disks->is_array() ? disks->size() : 0;
 
-    // Tiles are kept and reused; only a change in their number adds or removes some.
-    while (diskTiles_.size() < count) {
+    resizeReused(diskTiles_, count, diskLayout_, [] {
         auto* tile = new MetricTile(Icon::storage, Theme::purple);
         tile->setObjectName(QStringLiteral("diskTile"));
-        diskLayout_->addWidget(tile);
-        diskTiles_.push_back(tile);
-    }
-    while (diskTiles_.size() > count) {
-        delete diskTiles_.back();
-        diskTiles_.pop_back();
-    }
+        return tile;
+    });
     for (std::size_t i = 0; i < count; ++i) {
         const Json& disk = (*disks)[i];
         const auto name = disk.is_object() ? disk.find("name") : disk.end();

@@ -21,25 +21,14 @@ double number(const Json& object, const char* key)
     return it->get<double>();
 }
 
-// An entry that must be an object (or null/absent, given as null).
-const Json& objectEntry(const Json& reply, const char* key)
+// An entry that must be of one type, or null or absent (both given as null).
+const Json& entry(const Json& reply, const char* key, Json::value_t type)
 {
     static const Json null;
     const auto it = reply.find(key);
     if (it == reply.end() || it->is_null())
         return null;
-    if (!it->is_object())
-        throw WrongShape{};
-    return *it;
-}
-
-const Json& arrayEntry(const Json& reply, const char* key)
-{
-    static const Json null;
-    const auto it = reply.find(key);
-    if (it == reply.end() || it->is_null())
-        return null;
-    if (!it->is_array())
+    if (it->type() != type)
         throw WrongShape{};
     return *it;
 }
@@ -68,11 +57,11 @@ std::optional<Json> AdminDashboardState::_transformKelmoMetrics(const Json& repl
     if (!reply.is_object())
         return std::nullopt;
     try {
-        const Json& cpu = objectEntry(reply, "cpu");
-        const Json& ram = objectEntry(reply, "ram");
-        const Json& gpu = objectEntry(reply, "gpu");
-        const Json& disks = arrayEntry(reply, "disk");
-        const Json& processes = arrayEntry(reply, "top_cpu_processes");
+        const Json& cpu = entry(reply, "cpu", Json::value_t::object);
+        const Json& ram = entry(reply, "ram", Json::value_t::object);
+        const Json& gpu = entry(reply, "gpu", Json::value_t::object);
+        const Json& disks = entry(reply, "disk", Json::value_t::array);
+        const Json& processes = entry(reply, "top_cpu_processes", Json::value_t::array);
 
         Json diskList = Json::array();
         if (disks.is_array())

@@ -21,6 +21,11 @@ QPushButton[variant="filled"]:disabled { background: #9AA3DE; color: white; }
 QLabel[role="title"] { font-size: 20px; font-weight: 700; color: %4; }
 QLabel[role="muted"] { font-size: 12px; color: %5; }
 QScrollArea#page { border: none; background: transparent; }
+QScrollArea#page QScrollBar:vertical { background: transparent; width: 12px; margin: 4px 2px 4px 0; }
+QScrollArea#page QScrollBar::handle:vertical { background: rgba(255, 255, 255, 150); border-radius: 4px; min-height: 40px; }
+QScrollArea#page QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 210); }
+QScrollArea#page QScrollBar::add-line:vertical, QScrollArea#page QScrollBar::sub-line:vertical { height: 0; }
+QScrollArea#page QScrollBar::add-page:vertical, QScrollArea#page QScrollBar::sub-page:vertical { background: none; }
 )")
         .arg(primary.name(), primaryHover.name(), primaryPressed.name(), text.name(), mutedText.name());
 }
