@@ -101,34 +101,29 @@ bool KelmoSim::start(const std::string& host, int port)
 
 void KelmoSim::serveLoop()
 {
-    for (;;) {
-        httplib::Server* server = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
-                break;
-            server = server_.get();
-        }
-        if (server)
-            server->listen_after_bind();
-
-        std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        httplib::Server* server = server_.get();
+        lock.unlock();
+        server->listen_after_bind();  // until stopped, or until the server goes down
+        lock.lock();
         server_.reset();
+        wake_.notify_all();
+
         while (!stopping_ && std::chrono::steady_clock::now() < upAt_)
             wake_.wait_until(lock, upAt_);
-        if (stopping_)
-            break;
         // Come back on the same address.
-        for (;;) {
+        while (!stopping_) {
             auto fresh = makeServer();
             if (fresh->bind_to_port(host_, port_)) {
                 server_ = std::move(fresh);
                 break;
             }
-            if (wake_.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping_; }))
-                return;
+            wake_.wait_for(lock, std::chrono::milliseconds(100));
         }
     }
+    server_.reset();
+    wake_.notify_all();
 }
 
 void KelmoSim::controlLoop()
@@ -144,24 +139,32 @@ void KelmoSim::controlLoop()
             return;
         downPending_ = false;
         ++epoch_;
-        if (server_)
-            server_->stop();
         wake_.notify_all();
+        stopListening(lock);
     }
+}
+
+void KelmoSim::stopListening(std::unique_lock<std::mutex>& lock)
+{
+    // A stop that comes before the server has started listening would be
+    // lost and leave it running, so wait for that first (briefly).
+    while (server_ && !server_->is_running())
+        wake_.wait_for(lock, std::chrono::milliseconds(2));
+    if (server_ && server_->is_running())
+        server_->stop();
 }
 
 void KelmoSim::stop()
 {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (stopping_ && !serveThread_.joinable())
             return;
         stopping_ = true;
         ++epoch_;
-        if (server_)
-            server_->stop();
+        wake_.notify_all();
+        stopListening(lock);
     }
-    wake_.notify_all();
     if (serveThread_.joinable())
         serveThread_.join();
     if (controlThread_.joinable())

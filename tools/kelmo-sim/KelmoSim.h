@@ -88,6 +88,7 @@ private:
                      httplib::Response& response);
     // Waits for duration unless the server stops or goes down first.
     void interruptibleWait(std::chrono::milliseconds duration, unsigned long epoch);
+    void stopListening(std::unique_lock<std::mutex>& lock);
     std::unique_ptr<httplib::Server> makeServer();
 
     SimOptions options_;

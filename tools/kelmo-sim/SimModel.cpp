@@ -4,10 +4,43 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <numbers>
 
 namespace kelmosim {
 
 namespace {
+
+// Thread-safe calendar conversions on every platform.
+std::tm localTm(std::time_t t)
+{
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+    return tm;
+}
+
+std::tm utcTm(std::time_t t)
+{
+    std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
+    gmtime_r(&t, &tm);
+#endif
+    return tm;
+}
+
+std::time_t fromUtcTm(std::tm& tm)
+{
+#ifdef _WIN32
+    return _mkgmtime(&tm);
+#else
+    return timegm(&tm);
+#endif
+}
 
 constexpr double kGiB = 1073741824.0;
 
@@ -23,8 +56,7 @@ double noise(double x, double salt)
 
 std::string isoLocal(std::time_t t, int millis)
 {
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = localTm(t);
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
@@ -33,8 +65,7 @@ std::string isoLocal(std::time_t t, int millis)
 
 std::string isoUtc(std::time_t t)
 {
-    std::tm tm{};
-    gmtime_r(&t, &tm);
+    const std::tm tm = utcTm(t);
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -70,7 +101,7 @@ std::optional<double> parseIsoSeconds(const std::string& text)
     tm.tm_hour = h;
     tm.tm_min = mi;
     tm.tm_sec = s;
-    double seconds = static_cast<double>(timegm(&tm));
+    double seconds = static_cast<double>(fromUtcTm(tm));
     if (n == 7)
         seconds += std::atof((std::string("0.") + fraction).c_str());
     return seconds;
@@ -181,7 +212,7 @@ std::optional<Json> SimModel::history(const std::string& from, const std::string
     for (double t = *start; t <= *end + 1e-6; t += step) {
         const double hours = t / 3600.0;
         // A daily rhythm, an hourly wobble and some noise.
-        const double daily = std::sin((hours - 9.0) / 24.0 * 2.0 * M_PI);
+        const double daily = std::sin((hours - 9.0) / 24.0 * 2.0 * std::numbers::pi);
         const double cpu = std::clamp(24.0 + 14.0 * daily + 6.0 * std::sin(hours * 2.7) + 5.0 * noise(t, 1), 2.0, 99.0);
         const double temp = 40.0 + cpu * 0.45 + 2.0 * noise(t, 2);
         const double ram = std::clamp(46.0 + 6.0 * daily + 2.0 * noise(t, 3), 20.0, 95.0);

@@ -1,8 +1,10 @@
 // kelmo-sim: a stand-in for the Kelmo PC's API server, for demos and tests.
 #include "KelmoSim.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <iostream>
 #include <string>
 
@@ -75,11 +77,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
+#ifndef _WIN32
+    // Block the stop signals in every thread; the main thread waits for them.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+#endif
 
     kelmosim::KelmoSim sim(options, seed);
     if (!sim.start(host, port)) {
@@ -88,8 +93,16 @@ int main(int argc, char** argv)
     }
     std::cout << "kelmo-sim listening on " << sim.baseUrl() << std::endl;
 
+#ifdef _WIN32
+    static std::atomic<bool> stopRequested{false};
+    std::signal(SIGINT, [](int) { stopRequested = true; });
+    std::signal(SIGTERM, [](int) { stopRequested = true; });
+    while (!stopRequested)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+#else
     int received = 0;
     sigwait(&signals, &received);
+#endif
     sim.stop();
     return 0;
 }
