@@ -76,20 +76,11 @@ QStringList RecordingSink::messages() const
     return list;
 }
 
-QStringList RecordingSink::errors() const
+QStringList RecordingSink::ofKind(Notification::Kind kind) const
 {
     QStringList list;
     for (const Notification& n : posted)
-        if (n.kind == Notification::Kind::Error)
-            list << n.message;
-    return list;
-}
-
-QStringList RecordingSink::successes() const
-{
-    QStringList list;
-    for (const Notification& n : posted)
-        if (n.kind == Notification::Kind::Success)
+        if (n.kind == kind)
             list << n.message;
     return list;
 }

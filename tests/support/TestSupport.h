@@ -33,8 +33,9 @@ class RecordingSink final : public NotificationSink {
 public:
     void post(const Notification& notification) override { posted.append(notification); }
     QStringList messages() const;
-    QStringList errors() const;
-    QStringList successes() const;
+    QStringList errors() const { return ofKind(Notification::Kind::Error); }
+    QStringList successes() const { return ofKind(Notification::Kind::Success); }
+    QStringList ofKind(Notification::Kind kind) const;
     QList<Notification> posted;
 };
 
