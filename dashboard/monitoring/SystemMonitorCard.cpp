@@ -183,8 +183,11 @@ void SystemMonitorCard::render()
     const bool loading = state_._isLoadingMetrics;
     spinner_->setVisible(loading);
     arrow_->setVisible(!loading);
-    Icons::setLabelGlyph(arrow_, state_._showCharts ? Icon::expandLess : Icon::expandMore, Theme::mutedText);
-    header_->setAccessibleDescription(state_._showCharts ? tr("Expanded") : tr("Collapsed"));
+    if (state_._showCharts != shownExpanded_) {
+        shownExpanded_ = state_._showCharts;
+        Icons::setLabelGlyph(arrow_, state_._showCharts ? Icon::expandLess : Icon::expandMore, Theme::mutedText);
+        header_->setAccessibleDescription(state_._showCharts ? tr("Expanded") : tr("Collapsed"));
+    }
 
     const bool showBody = state_._showCharts && state_._metrics.has_value();
     if (showBody)

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class AdminDashboardState;
@@ -59,4 +60,5 @@ private:
     QWidget* diskSection_;
     QVBoxLayout* diskLayout_;
     std::vector<MetricTile*> diskTiles_;
+    std::optional<bool> shownExpanded_;
 };

@@ -63,11 +63,15 @@ void ConnectionCard::onMainButton()
 void ConnectionCard::render()
 {
     const bool connected = state_._isConnected;
-    const QColor statusColor = connected ? Theme::green : Theme::red;
-    dot_->setColor(statusColor);
-    dot_->setAccessibleName(connected ? tr("Connected") : tr("Disconnected"));
-    statusLabel_->setText(connected ? tr("Connected") : tr("Disconnected"));
-    statusLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 600;").arg(statusColor.name()));
+    if (connected != shownConnected_) {
+        shownConnected_ = connected;
+        const QColor statusColor = connected ? Theme::green : Theme::red;
+        dot_->setColor(statusColor);
+        dot_->setAccessibleName(connected ? tr("Connected") : tr("Disconnected"));
+        statusLabel_->setText(connected ? tr("Connected") : tr("Disconnected"));
+        statusLabel_->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 16px; font-weight: 600;").arg(statusColor.name()));
+    }
 
     urlLabel_->setVisible(connected);
     if (connected)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class ActionButton;
 class AdminDashboardState;
 class Card;
@@ -27,4 +29,5 @@ private:
     QLabel* urlLabel_;
     ActionButton* mainButton_;
     Mode mode_ = Mode::None;
+    std::optional<bool> shownConnected_;
 };
