@@ -79,14 +79,12 @@ ProcessRow::ProcessRow(QWidget* parent) : QWidget(parent)
 
 void ProcessRow::setEntry(const QString& name, const QString& cpu, const QString& memory)
 {
-    if (name_->text() != name) {
-        name_->setText(name);
-        name_->setToolTip(name);
-    }
-    if (cpu_->text() != cpu)
-        cpu_->setText(cpu);
-    if (memory_->text() != memory)
-        memory_->setText(memory);
+    if (name_->text() == name && cpu_->text() == cpu && memory_->text() == memory)
+        return;
+    name_->setText(name);
+    name_->setToolTip(name);
+    cpu_->setText(cpu);
+    memory_->setText(memory);
     setAccessibleName(name + ", CPU " + cpu + ", memory " + memory);
 }
 

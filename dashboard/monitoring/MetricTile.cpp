@@ -38,11 +38,11 @@ MetricTile::MetricTile(char16_t icon, const QColor& accent, QWidget* parent) : Q
 
 void MetricTile::setContent(const QString& title, const QString& value, double level)
 {
-    if (title_->text() != title)
-        title_->setText(title);
-    if (value_->text() != value)
-        value_->setText(value);
     bar_->setLevel(level);
+    if (title_->text() == title && value_->text() == value)
+        return;
+    title_->setText(title);
+    value_->setText(value);
     setAccessibleName(title + ": " + value);
 }
 

@@ -223,8 +223,8 @@ void SystemMonitorCard::renderDisks()
     });
     for (std::size_t i = 0; i < count; ++i) {
         const Json& disk = (*disks)[i];
-        const auto name = disk.is_object() ? disk.find("name") : disk.end();
-        const QString title = disk.is_object() && name != disk.end() && name->is_string()
+        const auto name = disk.find("name");
+        const QString title = name != disk.end() && name->is_string()
                                   ? QString::fromStdString(name->get<std::string>())
                                   : QStringLiteral("Unknown");
         const double percent = realOrZero(disk, "percent");

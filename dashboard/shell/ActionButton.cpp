@@ -30,13 +30,13 @@ ActionButton::ActionButton(Variant variant, QWidget* parent) : QPushButton(paren
     spinTimer_.setInterval(33);
     connect(&spinTimer_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + 12) % 360;
-        setIcon(spaced(Spinner::frame(kGlyph, Qt::white, angle_, devicePixelRatioF()), devicePixelRatioF()));
+        showSpinnerFrame();
     });
 }
 
 void ActionButton::setContent(char16_t glyph, const QString& text, const QColor& accent)
 {
-    stopSpinning();
+    spinTimer_.stop();
     const QColor iconColor = variant_ == Variant::Filled ? QColor(Qt::white) : accent;
     setIcon(spaced(Icons::pixmap(glyph, iconColor, kGlyph, devicePixelRatioF()), devicePixelRatioF()));
     setText(text);
@@ -57,9 +57,12 @@ void ActionButton::setBusy(const QString& text)
     setText(text);
     setEnabled(false);
     if (!spinTimer_.isActive()) {
-        setIcon(spaced(Spinner::frame(kGlyph, Qt::white, angle_, devicePixelRatioF()), devicePixelRatioF()));
+        showSpinnerFrame();
         spinTimer_.start();
     }
 }
 
-void ActionButton::stopSpinning() { spinTimer_.stop(); }
+void ActionButton::showSpinnerFrame()
+{
+    setIcon(spaced(Spinner::frame(kGlyph, Qt::white, angle_, devicePixelRatioF()), devicePixelRatioF()));
+}

@@ -19,7 +19,7 @@ public:
     void setBusy(const QString& text);
 
 private:
-    void stopSpinning();
+    void showSpinnerFrame();
 
     Variant variant_;
     QTimer spinTimer_;

@@ -41,14 +41,6 @@ QPixmap pixmap(char16_t codepoint, const QColor& color, int size, qreal devicePi
     return pm;
 }
 
-QIcon icon(char16_t codepoint, const QColor& color, int size)
-{
-    QIcon result;
-    result.addPixmap(pixmap(codepoint, color, size, 1.0));
-    result.addPixmap(pixmap(codepoint, color, size, 2.0));
-    return result;
-}
-
 QLabel* label(char16_t codepoint, const QColor& color, int size, const QString& accessibleName, QWidget* parent)
 {
     auto* l = new QLabel(parent);

@@ -9,7 +9,6 @@ class QApplication;
 // colour #667EEA.
 namespace Theme {
 
-inline const QColor seed{0x66, 0x7E, 0xEA};
 inline const QColor primary{0x4A, 0x5A, 0xC7};
 inline const QColor primaryHover{0x5B, 0x6B, 0xD6};
 inline const QColor primaryPressed{0x3D, 0x4C, 0xB0};
@@ -17,7 +16,6 @@ inline const QColor onPrimary{Qt::white};
 inline const QColor surface{Qt::white};
 inline const QColor text{0x1B, 0x1B, 0x21};
 inline const QColor mutedText{0x75, 0x75, 0x75};     // grey 600
-inline const QColor outline{0xE0, 0xE0, 0xE0};       // grey 300
 inline const QColor gradientStart{0x66, 0x7E, 0xEA};
 inline const QColor gradientEnd{0x76, 0x4B, 0xA2};
 
@@ -26,8 +24,6 @@ inline const QColor red{0xF4, 0x43, 0x36};
 inline const QColor orange{0xFF, 0x98, 0x00};
 inline const QColor blue{0x21, 0x96, 0xF3};
 inline const QColor purple{0x9C, 0x27, 0xB0};
-inline const QColor deepOrange{0xFF, 0x57, 0x22};
-inline const QColor grey{0x9E, 0x9E, 0x9E};
 
 inline const QColor errorBar{0xC6, 0x28, 0x28};      // dark red
 inline const QColor successBar{0x2E, 0x7D, 0x32};    // green, dark enough for white text
