@@ -4,6 +4,7 @@
 #include "AdminDashboard.h"
 #include "AdminDashboardState.h"
 #include "JsonBody.h"
+#include "StateTestSeam.h"
 #include "TalvoroAdminApp.h"
 #include "TestSupport.h"
 
@@ -59,27 +60,23 @@ void PollBenchmark::fullPoll()
     dashboard.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dashboard));
     AdminDashboardState& state = dashboard.state();
-    state._isConnected = true;
-    state._showCharts = true;
     HttpResult result;
     result.status = 200;
     result.contentType = "application/json";
     result.body = kReply;
-    state._metrics = *AdminDashboardState::_transformKelmoMetrics(*parseJsonBody(result).value);
-    emit state.changed();
+    StateTestSeam::apply(state, {.connected = true,
+                                 .metrics = *AdminDashboardState::_transformKelmoMetrics(*parseJsonBody(result).value),
+                                 .showCharts = true});
     QCoreApplication::processEvents();
 
     int step = 0;
     QBENCHMARK {
-        state._isLoadingMetrics = true;
-        emit state.changed();
+        StateTestSeam::apply(state, {.loadingMetrics = true});
         const JsonOutcome parsed = parseJsonBody(result);
         auto metrics = AdminDashboardState::_transformKelmoMetrics(*parsed.value);
         // Values move from poll to poll, as they do for real.
         (*metrics)["cpu"]["usage_percent"] = 20.0 + (step++ % 50);
-        state._metrics = std::move(metrics);
-        state._isLoadingMetrics = false;
-        emit state.changed();
+        StateTestSeam::apply(state, {.metrics = std::move(metrics), .loadingMetrics = false});
         dashboard.repaint();
         QCoreApplication::processEvents();
     }

@@ -4,5 +4,5 @@
 void AdminDashboardState::_toggleSystemMonitor()
 {
     _showCharts = !_showCharts;
-    redraw();
+    redraw(Metrics);
 }

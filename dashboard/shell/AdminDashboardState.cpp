@@ -7,8 +7,7 @@ AdminDashboardState::AdminDashboardState(Settings settings, Timings timings, Not
     : QObject(parent),
       settings_(std::move(settings)),
       timings_(timings),
-      notifications_(notifications),
-      http_(new HttpClient(this))
+      notifications_(notifications)
 {
     _apiBaseUrl = settings_.candidateBaseUrls.value(0);
 }
@@ -44,6 +43,23 @@ void AdminDashboardState::_showErrorSnackBar(const QString& message)
 void AdminDashboardState::_showSuccessSnackBar(const QString& message)
 {
     notifications_.post({Notification::Kind::Success, message});
+}
+
+void AdminDashboardState::redraw(unsigned parts)
+{
+    if (parts & Connection)
+        emit connectionChanged();
+    if (parts & Metrics)
+        emit metricsChanged();
+    if (parts & History)
+        emit historyChanged();
+    if (parts & Services)
+        emit servicesChanged();
+    if (parts & Containers)
+        emit containersChanged();
+    if (parts & Updates)
+        emit updatesChanged();
+    emit changed();
 }
 
 void AdminDashboardState::cancelTimer(QPointer<QTimer>& timer)

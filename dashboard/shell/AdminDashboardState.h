@@ -14,12 +14,14 @@
 #include <vector>
 
 class NotificationSink;
+struct StateTestSeam;
 
 using JsonList = std::vector<Json>;
 
 // The dashboard's one state object: every field the page is drawn from and
-// every operation that changes them. It holds no widgets: views read the
-// fields and redraw on changed(), and call the operations on user input.
+// every operation that changes them. It holds no widgets. Views read the
+// fields through the const accessors, listen to the signal of the part they
+// show, and call the operations on user input; only operations change fields.
 //
 // The operations are grouped by subsystem; each group is defined in the
 // folder of its subsystem (shell/, monitoring/, control/, update/).
@@ -33,29 +35,29 @@ public:
     const Settings& settings() const { return settings_; }
     const Timings& timings() const { return timings_; }
 
-    // ---- Fields, in declaration order, with their initial values ----
-    bool _isConnected = false;
-    bool _isConnecting = false;
-    QString _apiBaseUrl;                     // the first candidate until another one answers
-    QPointer<QTimer> _healthCheckTimer;      // null: none
-    QPointer<QTimer> _metricsTimer;
-    QPointer<QTimer> _updateCheckTimer;
-    QString _appVersion = QStringLiteral("1.0.0");
-    std::optional<QString> _latestVersion;
-    bool _isCheckingUpdates = false;
-    std::optional<Json> _metrics;            // the normalised metrics map
-    bool _isLoadingMetrics = false;
-    bool _showCharts = false;                // the System Monitor card is expanded
-    bool _isMockData = false;
-    std::optional<JsonList> _services;
-    bool _isLoadingServices = false;
-    std::optional<QString> _serviceActionInProgress;
-    std::optional<JsonList> _containers;
-    bool _isLoadingContainers = false;
-    std::optional<QString> _containerActionInProgress;
-    std::optional<JsonList> _metricsHistory;
-    bool _isLoadingHistory = false;
-    QString _selectedTimeRange = QStringLiteral("1h");
+    // ---- Reading the fields ----
+    bool isConnected() const { return _isConnected; }
+    bool isConnecting() const { return _isConnecting; }
+    const QString& apiBaseUrl() const { return _apiBaseUrl; }
+    const QTimer* healthCheckTimer() const { return _healthCheckTimer; }
+    const QTimer* metricsTimer() const { return _metricsTimer; }
+    const QTimer* updateCheckTimer() const { return _updateCheckTimer; }
+    const QString& appVersion() const { return _appVersion; }
+    const std::optional<QString>& latestVersion() const { return _latestVersion; }
+    bool isCheckingUpdates() const { return _isCheckingUpdates; }
+    const std::optional<Json>& metrics() const { return _metrics; }
+    bool isLoadingMetrics() const { return _isLoadingMetrics; }
+    bool showCharts() const { return _showCharts; }
+    bool isMockData() const { return _isMockData; }
+    const std::optional<JsonList>& services() const { return _services; }
+    bool isLoadingServices() const { return _isLoadingServices; }
+    const std::optional<QString>& serviceActionInProgress() const { return _serviceActionInProgress; }
+    const std::optional<JsonList>& containers() const { return _containers; }
+    bool isLoadingContainers() const { return _isLoadingContainers; }
+    const std::optional<QString>& containerActionInProgress() const { return _containerActionInProgress; }
+    const std::optional<JsonList>& metricsHistory() const { return _metricsHistory; }
+    bool isLoadingHistory() const { return _isLoadingHistory; }
+    const QString& selectedTimeRange() const { return _selectedTimeRange; }
 
     // ---- Shell: start-up, disposal and notifications (shell/AdminDashboardState.cpp) ----
     // The start-up schedule, run when the dashboard is first shown.
@@ -96,13 +98,36 @@ public:
     void _checkForUpdates();
 
 signals:
-    // Fields changed: the page is drawn again.
+    // Each part of the state notifies on its own signal, so a view redraws
+    // only when what it shows changed:
+    void connectionChanged();  // _isConnected, _isConnecting, _apiBaseUrl
+    void metricsChanged();     // _metrics, _isLoadingMetrics, _isMockData, _showCharts
+    void historyChanged();     // _metricsHistory, _isLoadingHistory, _selectedTimeRange
+    void servicesChanged();    // _services, _isLoadingServices, _serviceActionInProgress
+    void containersChanged();  // _containers, _isLoadingContainers, _containerActionInProgress
+    void updatesChanged();     // _appVersion, _latestVersion, _isCheckingUpdates
+    // The page-wide redraw: once for every change of state, after the
+    // signals of the parts it touched.
     void changed();
     // An update check began (start-up delay, hourly timer or the button).
     void updateCheckStarted();
 
 private:
-    void redraw() { emit changed(); }
+    friend struct StateTestSeam;
+
+    // The parts of the state, for redraw().
+    enum Part : unsigned {
+        Connection = 1u << 0,
+        Metrics = 1u << 1,
+        History = 1u << 2,
+        Services = 1u << 3,
+        Containers = 1u << 4,
+        Updates = 1u << 5,
+    };
+    // One change of state, touching the given parts, is complete: each part
+    // notifies, then the page redraws once.
+    void redraw(unsigned parts);
+
     QString apiUrl(const QString& path) const { return _apiBaseUrl + path; }
     static void cancelTimer(QPointer<QTimer>& timer);
     QTimer* startPeriodicTimer(std::chrono::milliseconds period, void (AdminDashboardState::*tick)());
@@ -112,9 +137,32 @@ private:
     void markLinkLost(bool notify);
     void pollTick();
 
+    // ---- Fields, in declaration order, with their initial values ----
+    bool _isConnected = false;
+    bool _isConnecting = false;
+    QString _apiBaseUrl;                     // the first candidate until another one answers
+    QPointer<QTimer> _healthCheckTimer;      // null: none
+    QPointer<QTimer> _metricsTimer;
+    QPointer<QTimer> _updateCheckTimer;
+    QString _appVersion = QStringLiteral("1.0.0");
+    std::optional<QString> _latestVersion;
+    bool _isCheckingUpdates = false;
+    std::optional<Json> _metrics;            // the normalised metrics map
+    bool _isLoadingMetrics = false;
+    bool _showCharts = false;                // the System Monitor card is expanded
+    bool _isMockData = false;
+    std::optional<JsonList> _services;
+    bool _isLoadingServices = false;
+    std::optional<QString> _serviceActionInProgress;
+    std::optional<JsonList> _containers;
+    bool _isLoadingContainers = false;
+    std::optional<QString> _containerActionInProgress;
+    std::optional<JsonList> _metricsHistory;
+    bool _isLoadingHistory = false;
+    QString _selectedTimeRange = QStringLiteral("1h");
+
     Settings settings_;
     Timings timings_;
     NotificationSink& notifications_;
-    HttpClient* http_;
     bool disposed_ = false;
 };

@@ -13,7 +13,7 @@ void AdminDashboardState::_connectToKelmoPC()
 {
     _isConnecting = true;
     _metrics.reset();
-    redraw();
+    redraw(Connection | Metrics);
     probeCandidate(settings_.candidateBaseUrls, 0);
 }
 
@@ -25,7 +25,7 @@ void AdminDashboardState::probeCandidate(const QStringList& candidates, int inde
         return;
     }
     const QString candidate = candidates[index];
-    http_->get(candidate + "/health", timings_.connectProbeTimeout,
+    Http::get(this, candidate + "/health", timings_.connectProbeTimeout,
                [this, candidates, index, candidate](const HttpResult& result) {
                    if (disposed_)
                        return;
@@ -44,7 +44,7 @@ void AdminDashboardState::finishConnect(const std::optional<QString>& selected)
     _isConnecting = false;
     if (selected)
         _apiBaseUrl = *selected;
-    redraw();
+    redraw(Connection);
 
     if (!selected) {
         _showErrorSnackBar(kConnectFailed);
@@ -66,7 +66,7 @@ void AdminDashboardState::_startHealthCheck()
 
 void AdminDashboardState::_checkHealth()
 {
-    http_->get(apiUrl("/health"), timings_.healthProbeTimeout, [this](const HttpResult& result) {
+    Http::get(this, apiUrl("/health"), timings_.healthProbeTimeout, [this](const HttpResult& result) {
         // Judged against the link state at the moment the outcome arrives.
         if (result.ok() || !_isConnected || disposed_)
             return;
@@ -79,7 +79,7 @@ void AdminDashboardState::markLinkLost(bool notify)
 {
     _isConnected = false;
     _metrics.reset();
-    redraw();
+    redraw(Connection | Metrics);
     cancelTimer(_metricsTimer);
     if (notify)
         _showErrorSnackBar(QStringLiteral("Lost connection to Kelmo PC. Attempting reconnect..."));
@@ -101,6 +101,6 @@ void AdminDashboardState::_disconnect()
     _isConnected = false;
     _metrics.reset();
     _services.reset();
-    redraw();
+    redraw(Connection | Metrics | Services);
     _showSuccessSnackBar(QStringLiteral("Disconnected from Kelmo PC"));
 }

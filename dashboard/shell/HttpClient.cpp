@@ -48,30 +48,22 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 }  // namespace
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
+namespace {
 
-void HttpClient::get(const QString& url, std::chrono::milliseconds limit, Callback done)
-{
-    send(false, url, limit, std::move(done));
-}
-
-void HttpClient::post(const QString& url, std::chrono::milliseconds limit, Callback done)
-{
-    send(true, url, limit, std::move(done));
-}
-
-void HttpClient::send(bool isPost, const QString& urlText, std::chrono::milliseconds limit, Callback done)
+void send(QObject* context, bool isPost, const QString& urlText, std::chrono::milliseconds limit,
+          Http::Callback done)
 {
     const QUrl url = QUrl::fromEncoded(urlText.toUtf8(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
         HttpResult result;
         result.error = "Invalid URL: " + urlText;
-        QTimer::singleShot(0, this, [done = std::move(done), result] { done(result); });
+        QTimer::singleShot(0, context, [done = std::move(done), result] { done(result); });
         return;
     }
 
-    // A manager of its own gives the request a connection of its own.
-    auto* manager = new QNetworkAccessManager(this);
+    // A manager of its own gives the request a connection of its own. It is
+    // a child of the context, so the context's end takes the request with it.
+    auto* manager = new QNetworkAccessManager(context);
     manager->setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(5);
@@ -81,13 +73,13 @@ void HttpClient::send(bool isPost, const QString& urlText, std::chrono::millisec
     auto* limitTimer = new QTimer(reply);
     limitTimer->setSingleShot(true);
     limitTimer->setTimerType(Qt::PreciseTimer);
-    connect(limitTimer, &QTimer::timeout, reply, [reply] {
+    QObject::connect(limitTimer, &QTimer::timeout, reply, [reply] {
         reply->setProperty("talvoroTimedOut", true);
         reply->abort();
     });
     limitTimer->start(limit);
 
-    connect(reply, &QNetworkReply::finished, this, [reply, manager, limit, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, manager, limit, done = std::move(done)] {
         HttpResult result;
         if (reply->property("talvoroTimedOut").toBool()) {
             result.timedOut = true;
@@ -102,10 +94,21 @@ void HttpClient::send(bool isPost, const QString& urlText, std::chrono::millisec
                 result.error = failureText(reply);
             }
         }
-        reply->deleteLater();
         manager->deleteLater();
         done(result);
     });
+}
+
+}  // namespace
+
+void Http::get(QObject* context, const QString& url, std::chrono::milliseconds limit, Callback done)
+{
+    send(context, false, url, limit, std::move(done));
+}
+
+void Http::post(QObject* context, const QString& url, std::chrono::milliseconds limit, Callback done)
+{
+    send(context, true, url, limit, std::move(done));
 }
 
 QString pathSegment(const QString& text)

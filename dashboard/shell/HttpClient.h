@@ -22,23 +22,20 @@ struct HttpResult {
     QString statusOrError() const { return answered() ? QString::number(status) : error; }
 };
 
-// Sends requests on the event loop. Each request has a time limit that covers
-// all of it (connect, headers and body), runs on a connection of its own and
-// carries no headers or body of ours. The callback runs once, on the event
-// loop, unless the client has been destroyed first.
-class HttpClient final : public QObject {
-    Q_OBJECT
-public:
-    using Callback = std::function<void(const HttpResult&)>;
+// Requests on the event loop. Each request has a time limit that covers all
+// of it (connect, headers and body), runs on a connection of its own and
+// carries no headers or body of ours. It belongs to a context object: the
+// callback runs once, on the event loop, with the context as its receiver;
+// when the context is destroyed first, the request is aborted and the
+// callback never runs.
+namespace Http {
 
-    explicit HttpClient(QObject* parent = nullptr);
+using Callback = std::function<void(const HttpResult&)>;
 
-    void get(const QString& url, std::chrono::milliseconds limit, Callback done);
-    void post(const QString& url, std::chrono::milliseconds limit, Callback done);
+void get(QObject* context, const QString& url, std::chrono::milliseconds limit, Callback done);
+void post(QObject* context, const QString& url, std::chrono::milliseconds limit, Callback done);
 
-private:
-    void send(bool isPost, const QString& url, std::chrono::milliseconds limit, Callback done);
-};
+}  // namespace Http
 
 // Percent-encodes text as one URL path segment, so that "/", "?" or "#" in an
 // id or name that came from the server cannot change which endpoint is called.

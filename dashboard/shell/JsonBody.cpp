@@ -55,6 +55,31 @@ std::optional<QString> decodeBodyText(const QByteArray& body, const QString& con
     return text;
 }
 
+bool jsonDepthWithin(const QByteArray& utf8, int maxDepth)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : utf8) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 JsonOutcome parseJsonBody(const HttpResult& result)
 {
     JsonOutcome outcome;
@@ -66,6 +91,10 @@ JsonOutcome parseJsonBody(const HttpResult& result)
     if (!text)
         return outcome;
     const QByteArray utf8 = text->toUtf8();
+    if (!jsonDepthWithin(utf8, kMaxJsonDepth)) {
+        outcome.error = "The reply is nested more than " + QString::number(kMaxJsonDepth) + " levels deep";
+        return outcome;
+    }
     Json value = Json::parse(utf8.begin(), utf8.end(), nullptr, false);
     if (value.is_discarded()) {
         outcome.error = "The reply is not valid JSON";

@@ -15,10 +15,20 @@ using Json = nlohmann::ordered_json;
 // Returns nullopt and sets error for an unknown charset or malformed bytes.
 std::optional<QString> decodeBodyText(const QByteArray& body, const QString& contentType, QString* error);
 
+// Replies nested deeper than this are refused: no reply of the Kelmo API or
+// the release feed comes near it, and a deeper one could only exhaust the
+// stack of whatever walks it.
+constexpr int kMaxJsonDepth = 64;
+
+// True when no array or object in the JSON text lies deeper than maxDepth
+// (strings are skipped, so brackets inside them do not count).
+bool jsonDepthWithin(const QByteArray& utf8, int maxDepth);
+
 struct JsonOutcome {
     std::optional<Json> value;
     QString error;  // set when value is empty
 };
 
-// The body of a reply decoded as text and parsed as JSON.
+// The body of a reply decoded as text and parsed as JSON; a reply nested
+// deeper than kMaxJsonDepth fails like any other malformed body.
 JsonOutcome parseJsonBody(const HttpResult& result);

@@ -20,9 +20,9 @@ void AdminDashboardState::_fetchMetrics()
     if (!_isConnected)
         return;
     _isLoadingMetrics = true;
-    redraw();
+    redraw(Metrics);
 
-    http_->get(apiUrl("/metrics/hardware/current"), timings_.metricsTimeout, [this](const HttpResult& result) {
+    Http::get(this, apiUrl("/metrics/hardware/current"), timings_.metricsTimeout, [this](const HttpResult& result) {
         if (disposed_)
             return;
         // Any failure, of the request or of the reply's shape, shows the mock
@@ -36,6 +36,6 @@ void AdminDashboardState::_fetchMetrics()
         _isMockData = !normalised.has_value();
         _metrics = normalised ? std::move(*normalised) : _createMockMetrics();
         _isLoadingMetrics = false;
-        redraw();
+        redraw(Metrics);
     });
 }

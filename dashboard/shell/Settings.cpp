@@ -5,7 +5,7 @@
 QString Settings::baseUrlFor(const QString& host)
 {
     const QString h = host.contains(':') && !host.startsWith('[') ? "[" + host + "]" : host;
-    return QStringLiteral("http://%1:%2").arg(h).arg(kServerPort);
+    return "http://" + h + ":" + QString::number(kServerPort);
 }
 
 Settings Settings::compiledIn()

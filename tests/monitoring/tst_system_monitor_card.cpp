@@ -2,6 +2,7 @@
 #include "AdminDashboardState.h"
 #include "CpuMonitorCard.h"
 #include "MetricTile.h"
+#include "StateTestSeam.h"
 #include "SystemMonitorCard.h"
 #include "TalvoroAdminApp.h"
 #include "TestSupport.h"
@@ -21,18 +22,18 @@ private:
     SystemMonitorCard* card() { return dashboard_->findChild<SystemMonitorCard*>(); }
     template <typename T = QWidget>
     T* find(const char* name) { return card()->findChild<T*>(name); }
-    bool shown(const char* name) { return find(name)->isVisible(); }
+    bool shown(const char* name)
+    {
+        const QWidget* widget = find(name);
+        return widget && widget->isVisible();
+    }
     MetricTile* tile(const char* name) { return find<MetricTile>(name); }
     QString text(const char* name) { return find<QLabel>(name)->text(); }
     double share(const char* name) { return find<ThinBar>(name)->share(); }
 
     void show(const Json& metrics, bool expanded = true, bool mock = false)
     {
-        state()._isConnected = true;
-        state()._metrics = metrics;
-        state()._showCharts = expanded;
-        state()._isMockData = mock;
-        emit state().changed();
+        StateTestSeam::apply(state(), {.connected = true, .metrics = metrics, .showCharts = expanded, .mock = mock});
     }
     static Json metricsWith(const char* patch)
     {
@@ -73,14 +74,12 @@ void SystemMonitorCardTest::init()
 void SystemMonitorCardTest::headerOnlyWhileCollapsedOrWithoutMetrics()
 {
     QVERIFY(!card()->isVisible());  // not connected
-    state()._isConnected = true;
-    emit state().changed();
+    StateTestSeam::apply(state(), {.connected = true});
     QVERIFY(card()->isVisible());
-    QVERIFY(!state()._showCharts);
+    QVERIFY(!state().showCharts());
     QVERIFY(!shown("systemMonitorBody"));
 
-    state()._showCharts = true;  // expanded, but no metrics yet
-    emit state().changed();
+    StateTestSeam::apply(state(), {.showCharts = true});  // expanded, but no metrics yet
     QVERIFY(!shown("systemMonitorBody"));
 
     show(AdminDashboardState::_createMockMetrics(), false);
@@ -95,13 +94,10 @@ void SystemMonitorCardTest::spinnerReplacesTheArrow()
     QVERIFY(!shown("systemMonitorSpinner"));
     QVERIFY(shown("systemMonitorArrow"));
     QCOMPARE(text("systemMonitorArrow"), QString(QChar(0xe5cf)));  // down while collapsed
-    state()._isLoadingMetrics = true;
-    emit state().changed();
+    StateTestSeam::apply(state(), {.loadingMetrics = true});
     QVERIFY(shown("systemMonitorSpinner"));
     QVERIFY(!shown("systemMonitorArrow"));
-    state()._isLoadingMetrics = false;
-    state()._showCharts = true;
-    emit state().changed();
+    StateTestSeam::apply(state(), {.loadingMetrics = false, .showCharts = true});
     QCOMPARE(text("systemMonitorArrow"), QString(QChar(0xe5ce)));  // up while expanded
 }
 
@@ -118,19 +114,18 @@ void SystemMonitorCardTest::tapWorksInEveryState()
 {
     QFETCH(bool, loading);
     QFETCH(bool, withMetrics);
-    state()._isConnected = true;
+    StatePatch patch{.connected = true, .loadingMetrics = loading};
     if (withMetrics)
-        state()._metrics = AdminDashboardState::_createMockMetrics();
-    state()._isLoadingMetrics = loading;
-    emit state().changed();
+        patch.metrics = AdminDashboardState::_createMockMetrics();
+    StateTestSeam::apply(state(), patch);
     auto* header = find<QAbstractButton>("systemMonitorHeader");
     QTest::mouseClick(header, Qt::LeftButton);
-    QVERIFY(state()._showCharts);
+    QVERIFY(state().showCharts());
     QCOMPARE(shown("systemMonitorBody"), withMetrics);
     // The keyboard works too.
     header->setFocus();
     QTest::keyClick(header, Qt::Key_Return);
-    QVERIFY(!state()._showCharts);
+    QVERIFY(!state().showCharts());
     QVERIFY(!shown("systemMonitorBody"));
 }
 

@@ -1,4 +1,5 @@
 #include "AdminDashboardState.h"
+#include "StateTestSeam.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -38,16 +39,16 @@ void ConnectionTest::initialState()
 {
     RecordingSink sink;
     AdminDashboardState state(settingsFor({"http://127.0.0.1:1", "http://127.0.0.1:2"}), quickTimings(), sink);
-    QCOMPARE(state._isConnected, false);
-    QCOMPARE(state._isConnecting, false);
-    QCOMPARE(state._apiBaseUrl, QString("http://127.0.0.1:1"));
-    QVERIFY(!state._healthCheckTimer && !state._metricsTimer && !state._updateCheckTimer);
-    QCOMPARE(state._appVersion, QString("1.0.0"));
-    QVERIFY(!state._latestVersion && !state._metrics && !state._services && !state._containers);
-    QVERIFY(!state._metricsHistory && !state._serviceActionInProgress && !state._containerActionInProgress);
-    QVERIFY(!state._isCheckingUpdates && !state._isLoadingMetrics && !state._showCharts && !state._isMockData);
-    QVERIFY(!state._isLoadingServices && !state._isLoadingContainers && !state._isLoadingHistory);
-    QCOMPARE(state._selectedTimeRange, QString("1h"));
+    QCOMPARE(state.isConnected(), false);
+    QCOMPARE(state.isConnecting(), false);
+    QCOMPARE(state.apiBaseUrl(), QString("http://127.0.0.1:1"));
+    QVERIFY(!state.healthCheckTimer() && !state.metricsTimer() && !state.updateCheckTimer());
+    QCOMPARE(state.appVersion(), QString("1.0.0"));
+    QVERIFY(!state.latestVersion() && !state.metrics() && !state.services() && !state.containers());
+    QVERIFY(!state.metricsHistory() && !state.serviceActionInProgress() && !state.containerActionInProgress());
+    QVERIFY(!state.isCheckingUpdates() && !state.isLoadingMetrics() && !state.showCharts() && !state.isMockData());
+    QVERIFY(!state.isLoadingServices() && !state.isLoadingContainers() && !state.isLoadingHistory());
+    QCOMPARE(state.selectedTimeRange(), QString("1h"));
     QCOMPARE(Settings::compiledIn().candidateBaseUrls.size(), 2);
 }
 
@@ -61,16 +62,16 @@ void ConnectionTest::firstCandidateAnswers()
     QSignalSpy redraws(&state, &AdminDashboardState::changed);
 
     state._connectToKelmoPC();
-    QVERIFY(state._isConnecting);
-    QVERIFY(!state._isConnected);
+    QVERIFY(state.isConnecting());
+    QVERIFY(!state.isConnected());
     QCOMPARE(redraws.count(), 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
-    QVERIFY(!state._isConnecting);
-    QCOMPARE(state._apiBaseUrl, baseUrl(*first));
+    QTRY_VERIFY_WITH_TIMEOUT(state.isConnected(), 3000);
+    QVERIFY(!state.isConnecting());
+    QCOMPARE(state.apiBaseUrl(), baseUrl(*first));
     QCOMPARE(sink.successes().value(0), "Connected to Kelmo PC at " + baseUrl(*first));
-    QVERIFY(state._healthCheckTimer && state._healthCheckTimer->isActive());
-    QVERIFY(state._metricsTimer && state._metricsTimer->isActive());
+    QVERIFY(state.healthCheckTimer() && state.healthCheckTimer()->isActive());
+    QVERIFY(state.metricsTimer() && state.metricsTimer()->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!first->requestsTo("/metrics/hardware/current").empty(), 3000);
     QVERIFY(second->requests().empty());
 }
@@ -103,10 +104,10 @@ void ConnectionTest::secondCandidateAnswersWhenFirstDoesNot()
     QElapsedTimer clock;
     clock.start();
     state._connectToKelmoPC();
-    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(state.isConnected(), 4000);
     if (failure == "timeout")
         QVERIFY(clock.elapsed() >= timings.connectProbeTimeout.count() - 20);
-    QCOMPARE(state._apiBaseUrl, baseUrl(*second));
+    QCOMPARE(state.apiBaseUrl(), baseUrl(*second));
     QCOMPARE(sink.posted.size(), 1);
     QCOMPARE(sink.successes().value(0), "Connected to Kelmo PC at " + baseUrl(*second));
     // Every later request goes to the second candidate.
@@ -132,8 +133,8 @@ void ConnectionTest::neitherAnswers()
     // Connect once on the second candidate, so "unchanged" is visible.
     first->script("GET", "/health", reply(500, ""), 1);
     state._connectToKelmoPC();
-    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
-    QCOMPARE(state._apiBaseUrl, baseUrl(*second));
+    QTRY_VERIFY_WITH_TIMEOUT(state.isConnected(), 3000);
+    QCOMPARE(state.apiBaseUrl(), baseUrl(*second));
     state._disconnect();
     sink.posted.clear();
 
@@ -145,9 +146,9 @@ void ConnectionTest::neitherAnswers()
         second->stop();
     }
     state._connectToKelmoPC();
-    QTRY_VERIFY_WITH_TIMEOUT(!state._isConnecting, 4000);
-    QVERIFY(!state._isConnected);
-    QCOMPARE(state._apiBaseUrl, baseUrl(*second));
+    QTRY_VERIFY_WITH_TIMEOUT(!state.isConnecting(), 4000);
+    QVERIFY(!state.isConnected());
+    QCOMPARE(state.apiBaseUrl(), baseUrl(*second));
     QCOMPARE(sink.posted.size(), 1);
     QCOMPARE(sink.errors().value(0), kConnectFailed);
     QCOMPARE(kConnectFailed.split('\n').size(), 4);
@@ -171,15 +172,15 @@ void ConnectionTest::lostLink()
     RecordingSink sink;
     AdminDashboardState state(settingsFor({baseUrl(*server), baseUrl(*other)}), timings, sink);
     state._connectToKelmoPC();
-    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(state._metrics.has_value(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(state.isConnected(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(state.metrics().has_value(), 3000);
     sink.posted.clear();
 
     server->script("GET", "/health", byStatus ? reply(503, "") : noAnswer());
-    QTRY_VERIFY_WITH_TIMEOUT(!state._isConnected, 4000);
-    QVERIFY(!state._metrics);
-    QVERIFY(!state._metricsTimer);
-    QVERIFY(state._healthCheckTimer);  // probes go on without effect
+    QTRY_VERIFY_WITH_TIMEOUT(!state.isConnected(), 4000);
+    QVERIFY(!state.metrics());
+    QVERIFY(!state.metricsTimer());
+    QVERIFY(state.healthCheckTimer());  // probes go on without effect
     if (byStatus)
         QCOMPARE(sink.errors(), QStringList{kLost});
     else
@@ -188,14 +189,14 @@ void ConnectionTest::lostLink()
     // One reconnect attempt after the delay; it fails on both candidates.
     QTRY_COMPARE_WITH_TIMEOUT(other->requestsTo("/health").size(), std::size_t(1), 4000);
     QTRY_VERIFY_WITH_TIMEOUT(sink.errors().contains(kConnectFailed), 4000);
-    QVERIFY(!state._isConnected);
+    QVERIFY(!state.isConnected());
 
     // No further attempts, while health probes keep going out without effect.
     const std::size_t probesBefore = healthProbes(*server);
     QTest::qWait(3 * timings.healthCheckPeriod.count());
     QCOMPARE(other->requestsTo("/health").size(), std::size_t(1));
     QVERIFY(healthProbes(*server) >= probesBefore + 2);
-    QVERIFY(!state._isConnected);
+    QVERIFY(!state.isConnected());
     QCOMPARE(sink.errors().count(kConnectFailed), 1);
 }
 
@@ -206,13 +207,13 @@ void ConnectionTest::reconnectRestoresTheLink()
     RecordingSink sink;
     AdminDashboardState state(settingsFor({baseUrl(*server), refusedUrl()}), quickTimings(), sink);
     state._connectToKelmoPC();
-    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(state.isConnected(), 3000);
     server->script("GET", "/health", reply(500, ""), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!state._isConnected, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!state.isConnected(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(state.isConnected(), 3000);
     QCOMPARE(sink.messages(), (QStringList{"Connected to Kelmo PC at " + baseUrl(*server), kLost,
                                            "Connected to Kelmo PC at " + baseUrl(*server)}));
-    QVERIFY(state._metricsTimer);
+    QVERIFY(state.metricsTimer());
 }
 
 void ConnectionTest::disconnectClearsSomeFieldsAndKeepsOthers()
@@ -222,26 +223,26 @@ void ConnectionTest::disconnectClearsSomeFieldsAndKeepsOthers()
     RecordingSink sink;
     AdminDashboardState state(settingsFor({refusedUrl(), baseUrl(*server)}), quickTimings(), sink);
     state._connectToKelmoPC();
-    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected && state._metrics, 3000);
-    state._services = JsonList{Json{{"name", "nginx"}}};
-    state._containers = JsonList{Json{{"id", "abc"}}};
-    state._metricsHistory = JsonList{Json::object()};
-    state._showCharts = true;
-    state._selectedTimeRange = "6h";
+    QTRY_VERIFY_WITH_TIMEOUT(state.isConnected() && state.metrics(), 3000);
+    StateTestSeam::apply(state, {.showCharts = true,
+                                 .services = JsonList{Json{{"name", "nginx"}}},
+                                 .containers = JsonList{Json{{"id", "abc"}}},
+                                 .history = JsonList{Json::object()},
+                                 .timeRange = "6h"});
     QSignalSpy redraws(&state, &AdminDashboardState::changed);
 
     state._disconnect();
     QCOMPARE(redraws.count(), 1);
-    QVERIFY(!state._isConnected);
-    QVERIFY(!state._metrics);
-    QVERIFY(!state._services);
-    QVERIFY(!state._healthCheckTimer && !state._metricsTimer);
-    QCOMPARE(state._containers->size(), std::size_t(1));
-    QCOMPARE(state._metricsHistory->size(), std::size_t(1));
-    QCOMPARE(state._apiBaseUrl, baseUrl(*server));
-    QVERIFY(!state._isConnecting);
-    QVERIFY(state._showCharts);
-    QCOMPARE(state._selectedTimeRange, QString("6h"));
+    QVERIFY(!state.isConnected());
+    QVERIFY(!state.metrics());
+    QVERIFY(!state.services());
+    QVERIFY(!state.healthCheckTimer() && !state.metricsTimer());
+    QCOMPARE(state.containers()->size(), std::size_t(1));
+    QCOMPARE(state.metricsHistory()->size(), std::size_t(1));
+    QCOMPARE(state.apiBaseUrl(), baseUrl(*server));
+    QVERIFY(!state.isConnecting());
+    QVERIFY(state.showCharts());
+    QCOMPARE(state.selectedTimeRange(), QString("6h"));
     QCOMPARE(sink.posted.last(), (Notification{Notification::Kind::Success, "Disconnected from Kelmo PC"}));
 
     // Nothing polls any more.
@@ -264,8 +265,8 @@ void ConnectionTest::disposalDuringPendingConnect()
     QTest::qWait(600);
     QCOMPARE(redraws.count(), 0);
     QVERIFY(sink.posted.isEmpty());
-    QVERIFY(!state._isConnected);
-    QVERIFY(!state._healthCheckTimer && !state._metricsTimer);
+    QVERIFY(!state.isConnected());
+    QVERIFY(!state.healthCheckTimer() && !state.metricsTimer());
 }
 
 void ConnectionTest::reconnectReplacesTimersInsteadOfDoubling()
@@ -276,7 +277,7 @@ void ConnectionTest::reconnectReplacesTimersInsteadOfDoubling()
     const Timings timings = quickTimings();
     AdminDashboardState state(settingsFor({baseUrl(*server), refusedUrl()}), timings, sink);
     state._connectToKelmoPC();
-    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(state.isConnected(), 3000);
     // A second connect while the first link's timers still run.
     state._connectToKelmoPC();
     QTRY_COMPARE_WITH_TIMEOUT(sink.successes().size(), 2, 3000);
@@ -302,8 +303,8 @@ void ConnectionTest::startUpChecksForUpdatesAndSendsNothingToTheServer()
     QElapsedTimer clock;
     clock.start();
     state.start();
-    QVERIFY(state._updateCheckTimer && state._updateCheckTimer->isActive());
-    QCOMPARE(state._updateCheckTimer->intervalAsDuration(), timings.updateCheckPeriod);
+    QVERIFY(state.updateCheckTimer() && state.updateCheckTimer()->isActive());
+    QCOMPARE(state.updateCheckTimer()->intervalAsDuration(), timings.updateCheckPeriod);
 
     QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 1, 2000);  // the start-up delay (200 ms)
     const qint64 first = clock.elapsed();
@@ -312,10 +313,10 @@ void ConnectionTest::startUpChecksForUpdatesAndSendsNothingToTheServer()
     const qint64 second = clock.elapsed();
     QVERIFY2(second >= 490 && second < 990, qPrintable(QString::number(second)));
     QVERIFY(server->requests().empty());
-    QVERIFY(!state._isConnected && !state._isConnecting);
+    QVERIFY(!state.isConnected() && !state.isConnecting());
 
     state.dispose();
-    QVERIFY(!state._updateCheckTimer);
+    QVERIFY(!state.updateCheckTimer());
 }
 
 void ConnectionTest::closingBeforeTheStartUpDelayChecksNothing()

@@ -89,7 +89,7 @@ void ConnectionCardTest::connectAndDisconnectByClicking()
     QCOMPARE(text("connectionStatus"), QString("Disconnected"));
     QCOMPARE(button()->text(), QString("Connect"));
     QVERIFY(!shown("connectedArea"));
-    QVERIFY(!dashboard_->state()._isConnected);
+    QVERIFY(!dashboard_->state().isConnected());
     // The disconnect notice waits for the connect notice to close.
     QTRY_COMPARE_WITH_TIMEOUT(text("notificationMessage"), QString("Disconnected from Kelmo PC"), 2000);
     QTRY_VERIFY_WITH_TIMEOUT(!shown("notificationBar"), 2000);
@@ -114,7 +114,7 @@ void ConnectionCardTest::failedConnectShowsTheNotificationBar()
 void ConnectionCardTest::pressSurvivesRedraws()
 {
     QTest::mouseClick(button(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(dashboard_->state()._isConnected, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(dashboard_->state().isConnected(), 3000);
     QPushButton* before = button();
     QSignalSpy clicked(before, &QPushButton::clicked);
     QTest::mousePress(before, Qt::LeftButton);
@@ -124,14 +124,14 @@ void ConnectionCardTest::pressSurvivesRedraws()
     QCOMPARE(button(), before);
     QTest::mouseRelease(before, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
-    QVERIFY(!dashboard_->state()._isConnected);
+    QVERIFY(!dashboard_->state().isConnected());
 }
 
 void ConnectionCardTest::keyboardOperatesTheButton()
 {
     button()->setFocus();
     QTest::keyClick(button(), Qt::Key_Space);
-    QTRY_VERIFY_WITH_TIMEOUT(dashboard_->state()._isConnected, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(dashboard_->state().isConnected(), 3000);
     QVERIFY(button()->focusPolicy() & Qt::TabFocus);
 }
 

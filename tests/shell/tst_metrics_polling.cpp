@@ -17,7 +17,7 @@ private:
     void connectState()
     {
         state_->_connectToKelmoPC();
-        QTRY_VERIFY_WITH_TIMEOUT(state_->_isConnected, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(state_->isConnected(), 3000);
     }
 
 private slots:
@@ -53,10 +53,10 @@ void MetricsPollingTest::goodReplyIsNormalised()
     sim_->script("GET", "/metrics/hardware/current",
                  reply(200, R"({"cpu": {"usage": 42.5, "temp": 61}, "disk": [{"name": "/dev/sda1", "percent": 10}]})"));
     connectState();
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_metrics.has_value(), 3000);
-    QVERIFY(!state_->_isMockData);
-    QCOMPARE((*state_->_metrics)["cpu"]["usage_percent"].get<double>(), 42.5);
-    QCOMPARE((*state_->_metrics)["disks"][0]["name"], Json("/dev/sda1"));
+    QTRY_VERIFY_WITH_TIMEOUT(state_->metrics().has_value(), 3000);
+    QVERIFY(!state_->isMockData());
+    QCOMPARE((*state_->metrics())["cpu"]["usage_percent"].get<double>(), 42.5);
+    QCOMPARE((*state_->metrics())["disks"][0]["name"], Json("/dev/sda1"));
 }
 
 void MetricsPollingTest::failuresShowMockData_data()
@@ -83,13 +83,13 @@ void MetricsPollingTest::failuresShowMockData()
     r.noAnswer = noAnswer;
     sim_->script("GET", "/metrics/hardware/current", r);
     connectState();
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_metrics.has_value(), 3000);
-    QVERIFY(state_->_isMockData);
-    QCOMPARE(state_->_metrics->dump(), AdminDashboardState::_createMockMetrics().dump());
-    QVERIFY(!state_->_isLoadingMetrics || noAnswer);
+    QTRY_VERIFY_WITH_TIMEOUT(state_->metrics().has_value(), 3000);
+    QVERIFY(state_->isMockData());
+    QCOMPARE(state_->metrics()->dump(), AdminDashboardState::_createMockMetrics().dump());
+    QVERIFY(!state_->isLoadingMetrics() || noAnswer);
     // On every tick, and silently.
     QTRY_VERIFY_WITH_TIMEOUT(sim_->requestsTo("/metrics/hardware/current").size() >= 3, 3000);
-    QVERIFY(state_->_isMockData);
+    QVERIFY(state_->isMockData());
     QCOMPARE(sink_->errors(), QStringList{});
 }
 
@@ -97,9 +97,9 @@ void MetricsPollingTest::goodReplyAfterFailureClearsTheFlag()
 {
     sim_->script("GET", "/metrics/hardware/current", reply(404, "{}"), 1);
     connectState();
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_isMockData, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(!state_->_isMockData, 3000);
-    QVERIFY((*state_->_metrics).contains("top_cpu_processes"));
+    QTRY_VERIFY_WITH_TIMEOUT(state_->isMockData(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!state_->isMockData(), 3000);
+    QVERIFY((*state_->metrics()).contains("top_cpu_processes"));
 }
 
 void MetricsPollingTest::loadingFlagCoversEachRequest()
@@ -107,13 +107,13 @@ void MetricsPollingTest::loadingFlagCoversEachRequest()
     sim_->script("GET", "/metrics/hardware/current", delayedReply(150, 200, "{}"));
     QSignalSpy redraws(state_.get(), &AdminDashboardState::changed);
     connectState();
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_isLoadingMetrics, 1000);
-    QVERIFY(!state_->_metrics);
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_metrics.has_value(), 2000);
-    QVERIFY(!state_->_isLoadingMetrics);
+    QTRY_VERIFY_WITH_TIMEOUT(state_->isLoadingMetrics(), 1000);
+    QVERIFY(!state_->metrics());
+    QTRY_VERIFY_WITH_TIMEOUT(state_->metrics().has_value(), 2000);
+    QVERIFY(!state_->isLoadingMetrics());
     // The next tick sets it again.
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_isLoadingMetrics, 2000);
-    QVERIFY(state_->_metrics.has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(state_->isLoadingMetrics(), 2000);
+    QVERIFY(state_->metrics().has_value());
 }
 
 void MetricsPollingTest::ticksDoNotWaitForSlowReplies()
@@ -134,28 +134,28 @@ void MetricsPollingTest::ticksDoNotWaitForSlowReplies()
 void MetricsPollingTest::outcomeAfterLostLinkIsStillApplied()
 {
     connectState();
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_metrics.has_value(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(state_->metrics().has_value(), 3000);
     sim_->script("GET", "/metrics/hardware/current", delayedReply(200, 200, R"({"cpu": {"usage": 77}})"));
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_isLoadingMetrics, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(state_->isLoadingMetrics(), 2000);
     state_->_disconnect();
-    QVERIFY(!state_->_metrics);
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_metrics.has_value(), 2000);
-    QCOMPARE((*state_->_metrics)["cpu"]["usage"].get<double>(), 77.0);
-    QVERIFY(!state_->_isLoadingMetrics);
+    QVERIFY(!state_->metrics());
+    QTRY_VERIFY_WITH_TIMEOUT(state_->metrics().has_value(), 2000);
+    QCOMPARE((*state_->metrics())["cpu"]["usage"].get<double>(), 77.0);
+    QVERIFY(!state_->isLoadingMetrics());
 }
 
 void MetricsPollingTest::outcomeAfterDisposalChangesNothing()
 {
     connectState();
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_metrics.has_value(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(state_->metrics().has_value(), 3000);
     sim_->script("GET", "/metrics/hardware/current", delayedReply(200, 404));
-    QTRY_VERIFY_WITH_TIMEOUT(state_->_isLoadingMetrics, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(state_->isLoadingMetrics(), 2000);
     state_->dispose();
     QSignalSpy redraws(state_.get(), &AdminDashboardState::changed);
     QTest::qWait(500);
     QCOMPARE(redraws.count(), 0);
-    QVERIFY(!state_->_isMockData);
-    QVERIFY(state_->_isLoadingMetrics);
+    QVERIFY(!state_->isMockData());
+    QVERIFY(state_->isLoadingMetrics());
 }
 
 void MetricsPollingTest::noRequestWhileDisconnected()

@@ -22,7 +22,7 @@ void RealPeriodsTest::healthProbesEveryTenSecondsAndMetricsEveryFive()
     RecordingSink sink;
     AdminDashboardState state(settingsFor({baseUrl(*server), refusedUrl()}), Timings{}, sink);
     state._connectToKelmoPC();
-    QTRY_VERIFY_WITH_TIMEOUT(state._isConnected, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(state.isConnected(), 5000);
     const auto connectedAt = server->requestsTo("/health").at(0).time;
 
     QTRY_COMPARE_WITH_TIMEOUT(server->requestsTo("/health").size(), std::size_t(3), 25000);
@@ -48,7 +48,7 @@ void RealPeriodsTest::firstUpdateCheckThreeSecondsAfterStart()
     QElapsedTimer clock;
     clock.start();
     state.start();
-    QCOMPARE(state._updateCheckTimer->intervalAsDuration(), milliseconds(3600000));
+    QCOMPARE(state.updateCheckTimer()->intervalAsDuration(), milliseconds(3600000));
     QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 1, 5000);
     QVERIFY2(clock.elapsed() >= 2990 && clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
 }

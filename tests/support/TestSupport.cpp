@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
-#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
 
 Timings quickTimings()
 {
@@ -28,9 +29,14 @@ Timings quickTimings()
 
 int closedPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    // A socket bound to the port but not listening: connections to it are
+    // refused, and no other socket (a simulator started by a test running
+    // beside this one, say) can take the port while it is held. It is held
+    // until the test program ends.
+    auto* holder = new QTcpSocket;
+    if (!holder->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
+        qFatal("cannot reserve a loopback port: %s", qPrintable(holder->errorString()));
+    return holder->localPort();
 }
 
 QString baseUrl(const kelmosim::KelmoSim& sim) { return QString::fromStdString(sim.baseUrl()); }
@@ -83,6 +89,16 @@ QStringList RecordingSink::ofKind(Notification::Kind kind) const
         if (n.kind == kind)
             list << n.message;
     return list;
+}
+
+HttpResult sendAndWait(bool post, const QString& url, std::chrono::milliseconds limit)
+{
+    QObject context;
+    std::optional<HttpResult> result;
+    auto done = [&](const HttpResult& r) { result = r; };
+    post ? Http::post(&context, url, limit, done) : Http::get(&context, url, limit, done);
+    (void)QTest::qWaitFor([&] { return result.has_value(); }, static_cast<int>(limit.count()) + 5000);
+    return result.value_or(HttpResult{});
 }
 
 Settings settingsFor(const QStringList& candidates)

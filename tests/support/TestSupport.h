@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpClient.h"
 #include "KelmoSim.h"
 #include "NotificationQueue.h"
 #include "Settings.h"
@@ -15,6 +16,7 @@
 Timings quickTimings();
 
 // A loopback port on which nothing listens: connections are refused at once.
+// The port stays reserved until the test program ends.
 int closedPort();
 
 QString baseUrl(const kelmosim::KelmoSim& sim);
@@ -40,3 +42,6 @@ public:
 };
 
 Settings settingsFor(const QStringList& candidates);
+
+// One request, waited for on the event loop (at most limit plus 5 seconds).
+HttpResult sendAndWait(bool post, const QString& url, std::chrono::milliseconds limit);

@@ -10,15 +10,7 @@ class KelmoSimTest final : public QObject {
     Q_OBJECT
 
 private:
-    HttpResult call(bool post, const QString& url)
-    {
-        HttpClient client;
-        std::optional<HttpResult> result;
-        auto done = [&](const HttpResult& r) { result = r; };
-        post ? client.post(url, 3s, done) : client.get(url, 3s, done);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000); }();
-        return result.value_or(HttpResult{});
-    }
+    HttpResult call(bool post, const QString& url) { return sendAndWait(post, url, 3s); }
     Json json(const HttpResult& r) { return parseJsonBody(r).value.value_or(Json()); }
 
 private slots:

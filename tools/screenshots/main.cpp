@@ -92,9 +92,9 @@ int main(int argc, char* argv[])
 
     sim.script("GET", "/health", {200, "application/json", "{}", std::chrono::milliseconds(1500)}, 1);
     state._connectToKelmoPC();
-    step("connecting", [&] { return state._isConnecting; });
+    step("connecting", [&] { return state.isConnecting(); });
     shoot("02-connecting");
-    step("connected", [&] { return state._isConnected && state._metrics.has_value(); });
+    step("connected", [&] { return state.isConnected() && state.metrics().has_value(); });
     shoot("03-connected");
 
     // The whole page, not only the part inside the window.
@@ -110,8 +110,8 @@ int main(int argc, char* argv[])
         }
     };
     auto nextPoll = [&](const char* what) {
-        step(what, [&] { return state._isLoadingMetrics; }, 8000);
-        step(what, [&] { return !state._isLoadingMetrics; }, 8000);
+        step(what, [&] { return state.isLoadingMetrics(); }, 8000);
+        step(what, [&] { return !state.isLoadingMetrics(); }, 8000);
     };
 
     state._toggleSystemMonitor();
@@ -120,20 +120,20 @@ int main(int argc, char* argv[])
     shootPage("05-system-monitor-page");
 
     sim.script("GET", "/metrics/hardware/current", {404, "application/json", R"({"detail":"Not Found"})"});
-    step("mock data", [&] { return state._isMockData; }, 8000);
+    step("mock data", [&] { return state.isMockData(); }, 8000);
     shootPage("06-system-monitor-mock-data");
     sim.clearScripts();
-    step("live data again", [&] { return !state._isMockData; }, 8000);
+    step("live data again", [&] { return !state.isMockData(); }, 8000);
 
     step("the notification to close", [&] { return !dashboard.notifications().current(); }, 8000);
     state._disconnect();
-    step("disconnected", [&] { return !state._isConnected; });
+    step("disconnected", [&] { return !state.isConnected(); });
     shoot("07-disconnected-notification");
 
     sim.stop();
     step("the notification to close", [&] { return !dashboard.notifications().current(); }, 8000);
     state._connectToKelmoPC();
-    step("the connect to fail", [&] { return !state._isConnecting && dashboard.notifications().current(); }, 15000);
+    step("the connect to fail", [&] { return !state.isConnecting() && dashboard.notifications().current(); }, 15000);
     shoot("08-connect-failed");
 
     return failures == 0 ? 0 : 1;

@@ -22,7 +22,7 @@ Spinner::Spinner(int diameter, const QColor& color, QWidget* parent)
     : QWidget(parent), diameter_(diameter), color_(color)
 {
     setFixedSize(diameter, diameter);
-    setAccessibleName(tr("Loading"));
+    setAccessibleName(QStringLiteral("Loading"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setInterval(kFrameMs);
     connect(&timer_, &QTimer::timeout, this, [this] {

@@ -7,12 +7,14 @@
 #include "NotificationQueue.h"
 #include "SystemMonitorCard.h"
 #include "Theme.h"
+#include "TintedBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,35 +35,43 @@ protected:
     }
 };
 
+// The header band across the top, in the primary colour.
+class AppBar final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::primary); }
+};
+
 QWidget* buildAppBar(QLabel*& versionLabel)
 {
-    auto* bar = new QWidget;
+    auto* bar = new AppBar;
     bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#appBar { background: %1; }").arg(Theme::primary.name()));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(24, 12, 24, 12);
     layout->setSpacing(14);
 
-    auto* tile = new QLabel;
+    // The program icon: an administrator-settings symbol on a white tile.
+    auto* tile = new TintedBox(Theme::surface, Qt::transparent, 12);
     tile->setObjectName(QStringLiteral("appIcon"));
     tile->setFixedSize(44, 44);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setFont(Icons::font(28));
-    tile->setText(Icons::glyph(Icon::adminPanelSettings));
-    tile->setAccessibleName(QObject::tr("Talvoro Admin icon"));
-    tile->setStyleSheet(QStringLiteral("background: white; border-radius: 12px; color: %1;").arg(Theme::primary.name()));
+    auto* tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    tileLayout->addWidget(Icons::label(Icon::adminPanelSettings, Theme::primary, 28, QStringLiteral("Talvoro Admin icon")),
+                          0, Qt::AlignCenter);
     layout->addWidget(tile);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* title = new QLabel(QObject::tr("Talvoro Admin"));
+    auto* title = new QLabel(QStringLiteral("Talvoro Admin"));
     title->setObjectName(QStringLiteral("appTitle"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 700;"));
+    Theme::setRole(title, Theme::Role::AppTitle);
     texts->addWidget(title);
     versionLabel = new QLabel;
     versionLabel->setObjectName(QStringLiteral("appVersion"));
-    versionLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200); font-size: 12px;"));
+    versionLabel->setTextFormat(Qt::PlainText);
+    Theme::setRole(versionLabel, Theme::Role::AppVersion);
     texts->addWidget(versionLabel);
     layout->addLayout(texts, 1);
     return bar;
@@ -71,8 +81,8 @@ QWidget* buildAppBar(QLabel*& versionLabel)
 
 AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings, QWidget* parent)
     : QWidget(parent),
-      queue_(new NotificationQueue(timings, this)),
-      state_(new AdminDashboardState(settings, timings, *queue_, this))
+      queue_(std::make_unique<NotificationQueue>(timings)),
+      state_(std::make_unique<AdminDashboardState>(settings, timings, *queue_))
 {
     setObjectName(QStringLiteral("adminDashboard"));
     auto* root = new QVBoxLayout(this);
@@ -84,6 +94,7 @@ AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings,
     page_->setObjectName(QStringLiteral("page"));
     page_->setWidgetResizable(true);
     page_->setFrameShape(QFrame::NoFrame);
+    page_->verticalScrollBar()->setProperty("talvoroPageScrollBar", true);
     auto* content = new GradientPage;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
@@ -114,13 +125,19 @@ AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings,
 
     notificationBar_ = new NotificationBar(*queue_, this);
 
-    connect(state_, &AdminDashboardState::changed, this, &AdminDashboard::render);
-    render();
+    connect(state_.get(), &AdminDashboardState::updatesChanged, this, &AdminDashboard::showVersion);
+    connect(state_.get(), &AdminDashboardState::connectionChanged, this, &AdminDashboard::showConnectedCards);
+    showVersion();
+    showConnectedCards();
 }
 
 AdminDashboard::~AdminDashboard()
 {
     state_->dispose();
+    // The widgets go first (they refer to the state), then the state, then
+    // the queue it posts to.
+    delete notificationBar_;
+    delete page_;
 }
 
 void AdminDashboard::showEvent(QShowEvent* event)
@@ -132,11 +149,6 @@ void AdminDashboard::showEvent(QShowEvent* event)
     }
 }
 
-void AdminDashboard::render()
-{
-    versionLabel_->setText(tr("Version ") + state_->_appVersion);
-    connectionCard_->render();
-    connectedArea_->setVisible(state_->_isConnected);
-    if (state_->_isConnected)
-        systemMonitor_->render();
-}
+void AdminDashboard::showVersion() { versionLabel_->setText("Version " + state_->appVersion()); }
+
+void AdminDashboard::showConnectedCards() { connectedArea_->setVisible(state_->isConnected()); }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class AdminDashboardState;
 class ConnectionCard;
 class NotificationBar;
@@ -14,8 +16,9 @@ class QScrollArea;
 class SystemMonitorCard;
 
 // The one screen of the program: the fixed header and the scrolling page of
-// cards. It creates the dashboard's state and renders it on every change,
-// updating its widgets in place.
+// cards. It owns the notification queue and the dashboard's state, and
+// places the cards; each card redraws itself from the part of the state it
+// shows.
 class AdminDashboard final : public QWidget {
     Q_OBJECT
 public:
@@ -29,16 +32,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void render();
+    void showVersion();
+    void showConnectedCards();
 
-    NotificationQueue* queue_;
-    AdminDashboardState* state_;
+    // The queue is declared first so that it outlives the state that posts to it.
+    std::unique_ptr<NotificationQueue> queue_;
+    std::unique_ptr<AdminDashboardState> state_;
     QLabel* versionLabel_;
     QScrollArea* page_;
     ConnectionCard* connectionCard_;
     QWidget* updatesSlot_;
     QWidget* connectedArea_;
-    SystemMonitorCard* systemMonitor_;
+    SystemMonitorCard* systemMonitor_ = nullptr;
     NotificationBar* notificationBar_;
     bool started_ = false;
 };

@@ -1,5 +1,7 @@
 #include "ThinBar.h"
 
+#include "Theme.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ void ThinBar::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const QRectF track = rect();
     const qreal radius = track.height() / 2.0;
-    painter.setBrush(QColor(0xE0, 0xE0, 0xE0));
+    painter.setBrush(Theme::line);
     painter.drawRoundedRect(track, radius, radius);
     if (share_ > 0.0) {
         painter.setBrush(accent_);

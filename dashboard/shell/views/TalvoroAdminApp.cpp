@@ -12,7 +12,7 @@
 TalvoroAdminApp::TalvoroAdminApp(const Settings& settings, const Timings& timings, QWidget* parent)
     : QMainWindow(parent), dashboard_(new AdminDashboard(settings, timings))
 {
-    setWindowTitle(tr("Talvoro Admin"));
+    setWindowTitle(QStringLiteral("Talvoro Admin"));
     setCentralWidget(dashboard_);
     resize(1100, 820);
     setMinimumSize(640, 480);

@@ -1,5 +1,7 @@
 #include "Icons.h"
 
+#include "Theme.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -55,7 +57,7 @@ QLabel* label(char16_t codepoint, const QColor& color, int size, const QString& 
 void setLabelGlyph(QLabel* label, char16_t codepoint, const QColor& color)
 {
     label->setText(glyph(codepoint));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    Theme::setTone(label, color);
 }
 
 }  // namespace Icons

@@ -11,14 +11,15 @@ class QLabel;
 class StatusDot;
 
 // The top-left card: the link state, the server's URL and the button that
-// connects or disconnects.
+// connects or disconnects. It redraws when the connection part of the state
+// changes.
 class ConnectionCard final : public QWidget {
     Q_OBJECT
 public:
     explicit ConnectionCard(AdminDashboardState& state, QWidget* parent = nullptr);
+private:
     void render();
 
-private:
     enum class Mode { None, Connecting, Connected, Disconnected };
 
     void onMainButton();

@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-// A push button with a Material icon, or a spinning ring while busy.
-// Its text stays the button's own text, so screen readers read it.
+// A push button with a Material icon, or a spinning ring while busy, painted
+// from the theme: filled (primary, white label, at least 200 x 56) or
+// outlined (accent border and label, at least 200 x 48). Its text stays the
+// button's own text, so screen readers read it.
 class ActionButton final : public QPushButton {
     Q_OBJECT
 public:
@@ -18,10 +20,17 @@ public:
     // Shows a spinning ring before text, disabled.
     void setBusy(const QString& text);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void showSpinnerFrame();
 
     Variant variant_;
+    QColor accent_;
     QTimer spinTimer_;
     int angle_ = 0;
 };

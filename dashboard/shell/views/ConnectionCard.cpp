@@ -22,9 +22,9 @@ ConnectionCard::ConnectionCard(AdminDashboardState& state, QWidget* parent) : QW
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(Icons::label(Icon::router, Theme::primary, 28, tr("Router")));
-    auto* title = new QLabel(tr("Kelmo PC Connection"));
-    title->setProperty("role", "title");
+    titleRow->addWidget(Icons::label(Icon::router, Theme::primary, 28, QStringLiteral("Router")));
+    auto* title = new QLabel(QStringLiteral("Kelmo PC Connection"));
+    Theme::setRole(title, Theme::Role::Title);
     titleRow->addWidget(title, 1);
     body->addLayout(titleRow);
 
@@ -34,12 +34,14 @@ ConnectionCard::ConnectionCard(AdminDashboardState& state, QWidget* parent) : QW
     statusRow->addWidget(dot_);
     statusLabel_ = new QLabel;
     statusLabel_->setObjectName(QStringLiteral("connectionStatus"));
+    Theme::setRole(statusLabel_, Theme::Role::Status);
     statusRow->addWidget(statusLabel_, 1);
     body->addLayout(statusRow);
 
     urlLabel_ = new QLabel;
     urlLabel_->setObjectName(QStringLiteral("connectionUrl"));
-    urlLabel_->setProperty("role", "muted");
+    urlLabel_->setTextFormat(Qt::PlainText);
+    Theme::setRole(urlLabel_, Theme::Role::Muted);
     urlLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body->addWidget(urlLabel_);
 
@@ -49,6 +51,7 @@ ConnectionCard::ConnectionCard(AdminDashboardState& state, QWidget* parent) : QW
     body->addWidget(mainButton_);
     connect(mainButton_, &QPushButton::clicked, this, &ConnectionCard::onMainButton);
 
+    connect(&state_, &AdminDashboardState::connectionChanged, this, &ConnectionCard::render);
     render();
 }
 
@@ -62,33 +65,33 @@ void ConnectionCard::onMainButton()
 
 void ConnectionCard::render()
 {
-    const bool connected = state_._isConnected;
+    const bool connected = state_.isConnected();
     if (connected != shownConnected_) {
         shownConnected_ = connected;
         const QColor statusColor = connected ? Theme::green : Theme::red;
         dot_->setColor(statusColor);
-        dot_->setAccessibleName(connected ? tr("Connected") : tr("Disconnected"));
-        statusLabel_->setText(connected ? tr("Connected") : tr("Disconnected"));
-        statusLabel_->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 16px; font-weight: 600;").arg(statusColor.name()));
+        const QString status = connected ? QStringLiteral("Connected") : QStringLiteral("Disconnected");
+        dot_->setAccessibleName(status);
+        statusLabel_->setText(status);
+        Theme::setTone(statusLabel_, statusColor);
     }
 
     urlLabel_->setVisible(connected);
     if (connected)
-        urlLabel_->setText(tr("URL: ") + state_._apiBaseUrl);
+        urlLabel_->setText("URL: " + state_.apiBaseUrl());
 
-    const Mode mode = state_._isConnecting ? Mode::Connecting : connected ? Mode::Connected : Mode::Disconnected;
+    const Mode mode = state_.isConnecting() ? Mode::Connecting : connected ? Mode::Connected : Mode::Disconnected;
     if (mode != mode_) {
         mode_ = mode;
         switch (mode) {
         case Mode::Connecting:
-            mainButton_->setBusy(tr("Connecting..."));
+            mainButton_->setBusy(QStringLiteral("Connecting..."));
             break;
         case Mode::Connected:
-            mainButton_->setContent(Icon::linkOff, tr("Disconnect"), Theme::primary);
+            mainButton_->setContent(Icon::linkOff, QStringLiteral("Disconnect"), Theme::primary);
             break;
         default:
-            mainButton_->setContent(Icon::link, tr("Connect"), Theme::primary);
+            mainButton_->setContent(Icon::link, QStringLiteral("Connect"), Theme::primary);
             break;
         }
     }

@@ -1,18 +1,18 @@
 #include "MetricTile.h"
 
 #include "Icons.h"
+#include "Theme.h"
 #include "ThinBar.h"
+#include "TintedBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
-MetricTile::MetricTile(char16_t icon, const QColor& accent, QWidget* parent) : QFrame(parent)
+MetricTile::MetricTile(char16_t icon, const QColor& accent, QWidget* parent) : QWidget(parent), accent_(accent)
 {
     setObjectName(QStringLiteral("metricTile"));
-    setStyleSheet(QStringLiteral("MetricTile { border: 1px solid %1; border-radius: 12px; background: %2; }")
-                      .arg(QColor(accent.red(), accent.green(), accent.blue(), 90).name(QColor::HexArgb),
-                           QColor(accent.red(), accent.green(), accent.blue(), 12).name(QColor::HexArgb)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 14);
     layout->setSpacing(8);
@@ -22,14 +22,16 @@ MetricTile::MetricTile(char16_t icon, const QColor& accent, QWidget* parent) : Q
     top->addWidget(Icons::label(icon, accent, 20, QString()));
     title_ = new QLabel;
     title_->setObjectName(QStringLiteral("tileTitle"));
-    title_->setStyleSheet(QStringLiteral("color: #757575; font-size: 13px; background: transparent;"));
+    title_->setTextFormat(Qt::PlainText);
+    Theme::setRole(title_, Theme::Role::TileTitle);
     top->addWidget(title_, 1);
     layout->addLayout(top);
 
     value_ = new QLabel;
     value_->setObjectName(QStringLiteral("tileValue"));
-    value_->setStyleSheet(QStringLiteral("color: #1B1B21; font-size: 22px; font-weight: 700; background: transparent;"));
+    value_->setTextFormat(Qt::PlainText);
     value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Theme::setRole(value_, Theme::Role::TileValue);
     layout->addWidget(value_);
 
     bar_ = new ThinBar(accent);
@@ -48,3 +50,9 @@ void MetricTile::setContent(const QString& title, const QString& value, double l
 
 QString MetricTile::title() const { return title_->text(); }
 QString MetricTile::value() const { return value_->text(); }
+
+void MetricTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawTintedBox(painter, rect(), Theme::withAlpha(accent_, 12), Theme::withAlpha(accent_, 90), 12);
+}

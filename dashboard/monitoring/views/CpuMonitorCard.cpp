@@ -4,22 +4,21 @@
 #include "ElidedLabel.h"
 #include "Icons.h"
 #include "NumberFormat.h"
-#include "ReusedWidgets.h"
 #include "SectionHeading.h"
 #include "Separator.h"
 #include "Theme.h"
 #include "ThinBar.h"
+#include "TintedBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr std::size_t kShownProcesses = 5;
 constexpr int kColumnGap = 12;
-
-QString tinted(const QColor& c, int alpha) { return QColor(c.red(), c.green(), c.blue(), alpha).name(QColor::HexArgb); }
 
 // The three texts of one process entry. The server sends maps with a text
 // name and numbers; anything else is shown as best it can be.
@@ -60,17 +59,19 @@ ProcessRow::ProcessRow(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     name_ = new ElidedLabel;
     name_->setObjectName(QStringLiteral("processName"));
-    name_->setStyleSheet(QStringLiteral("font-size: 13px; color: #1B1B21;"));
+    Theme::setRole(name_, Theme::Role::ProcessName);
     cpu_ = new QLabel;
     cpu_->setObjectName(QStringLiteral("processCpu"));
     cpu_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cpu_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cpu_->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(Theme::blue.name()));
+    cpu_->setTextFormat(Qt::PlainText);
+    Theme::setRole(cpu_, Theme::Role::ProcessCpu);
     memory_ = new QLabel;
     memory_->setObjectName(QStringLiteral("processMemory"));
     memory_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     memory_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    memory_->setStyleSheet(QStringLiteral("font-size: 13px; color: #757575;"));
+    memory_->setTextFormat(Qt::PlainText);
+    Theme::setRole(memory_, Theme::Role::ProcessMemory);
     layout->addWidget(name_, 3);
     layout->addWidget(cpu_, 1);
     layout->addSpacing(kColumnGap);
@@ -93,24 +94,28 @@ QString ProcessRow::shownName() const { return name_->shownText(); }
 QString ProcessRow::cpu() const { return cpu_->text(); }
 QString ProcessRow::memory() const { return memory_->text(); }
 
-CpuMonitorCard::CpuMonitorCard(AdminDashboardState& state, QWidget* parent) : QFrame(parent), state_(state)
+CpuMonitorCard::CpuMonitorCard(const AdminDashboardState& state, QWidget* parent)
+    : QWidget(parent), state_(state), rowsLayout_(new QVBoxLayout), rows_(rowsLayout_)
 {
     setObjectName(QStringLiteral("cpuMonitorCard"));
-    setStyleSheet(QStringLiteral("#cpuMonitorCard { background: white; border: 1px solid #E3E5F3; border-radius: 16px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(14);
     layout->addWidget(buildHeader());
-    layout->addWidget(makeSeparator());
+    layout->addWidget(new Separator);
     layout->addWidget(buildTopProcesses());
+}
+
+void CpuMonitorCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawTintedBox(painter, rect(), Theme::surface, Theme::cardBorder, 16);
 }
 
 QWidget* CpuMonitorCard::buildPanel(Panel& panel, char16_t icon, const QString& label, const QColor& colour)
 {
-    auto* frame = new QFrame;
+    auto* frame = new TintedBox(Theme::withAlpha(colour, 18), Theme::withAlpha(colour, 70), 12);
     frame->setObjectName(QStringLiteral("cpuPanel"));
-    frame->setStyleSheet(QStringLiteral("#cpuPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                             .arg(tinted(colour, 18), tinted(colour, 70)));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(14, 12, 14, 14);
     layout->setSpacing(8);
@@ -118,12 +123,14 @@ QWidget* CpuMonitorCard::buildPanel(Panel& panel, char16_t icon, const QString& 
     top->setSpacing(6);
     top->addWidget(Icons::label(icon, colour, 20, QString()));
     auto* name = new QLabel(label);
-    name->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600; background: transparent;").arg(colour.name()));
+    Theme::setRole(name, Theme::Role::PanelLabel);
+    Theme::setTone(name, colour);
     top->addWidget(name, 1);
     layout->addLayout(top);
     panel.value = new QLabel;
-    panel.value->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 28px; font-weight: 700; background: transparent;").arg(colour.name()));
+    panel.value->setTextFormat(Qt::PlainText);
+    Theme::setRole(panel.value, Theme::Role::PanelValue);
+    Theme::setTone(panel.value, colour);
     panel.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(panel.value);
     panel.bar = new ThinBar(colour);
@@ -137,14 +144,15 @@ QWidget* CpuMonitorCard::buildHeader()
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addLayout(makeSectionHeading(Icon::memory, Theme::primary, 24, tr("CPU Monitor"), 18));
+    layout->addLayout(makeSectionHeading(Icon::memory, Theme::primary, 24, QStringLiteral("CPU Monitor"),
+                                         Theme::Role::Heading));
 
     auto* panels = new QHBoxLayout;
     panels->setSpacing(12);
-    QWidget* usage = buildPanel(usage_, Icon::speed, tr("Usage"), Theme::blue);
+    QWidget* usage = buildPanel(usage_, Icon::speed, QStringLiteral("Usage"), Theme::blue);
     usage_.value->setObjectName(QStringLiteral("cpuUsageValue"));
     usage_.bar->setObjectName(QStringLiteral("cpuUsageBar"));
-    QWidget* temperature = buildPanel(temperature_, Icon::thermostat, tr("Temperature"), Theme::orange);
+    QWidget* temperature = buildPanel(temperature_, Icon::thermostat, QStringLiteral("Temperature"), Theme::orange);
     temperature_.value->setObjectName(QStringLiteral("cpuTemperatureValue"));
     temperature_.bar->setObjectName(QStringLiteral("cpuTemperatureBar"));
     panels->addWidget(usage, 1);
@@ -159,13 +167,12 @@ QWidget* CpuMonitorCard::buildTopProcesses()
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addLayout(makeSectionHeading(Icon::memory, Theme::blue, 20, tr("Top CPU Processes"), 15));
+    layout->addLayout(makeSectionHeading(Icon::memory, Theme::blue, 20, QStringLiteral("Top CPU Processes")));
 
-    noProcesses_ = new QLabel(tr("No process data available"));
+    noProcesses_ = new QLabel(QStringLiteral("No process data available"));
     noProcesses_->setObjectName(QStringLiteral("noProcessData"));
-    noProcesses_->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 13px;"));
+    Theme::setRole(noProcesses_, Theme::Role::Empty);
     layout->addWidget(noProcesses_);
-    rowsLayout_ = new QVBoxLayout;
     rowsLayout_->setSpacing(4);
     layout->addLayout(rowsLayout_);
     return section;
@@ -173,9 +180,9 @@ QWidget* CpuMonitorCard::buildTopProcesses()
 
 void CpuMonitorCard::render()
 {
-    if (!state_._metrics)
+    if (!state_.metrics())
         return;
-    const Json& metrics = *state_._metrics;
+    const Json& metrics = *state_.metrics();
     const Json cpu = metrics.value("cpu", Json());
     const double usage = realOrZero(cpu, "usage_percent");
     const double temperature = realOrZero(cpu, "temperature");
@@ -188,15 +195,15 @@ void CpuMonitorCard::render()
 
 void CpuMonitorCard::renderProcesses()
 {
-    const Json& metrics = *state_._metrics;
+    const Json& metrics = *state_.metrics();
     const auto list = metrics.find("top_cpu_processes");
     const bool hasList = list != metrics.end() && list->is_array();
     const std::size_t count = hasList ? std::min(kShownProcesses, list->size()) : 0;
 
-    resizeReused(rows_, count, rowsLayout_, [] { return new ProcessRow; });
+    rows_.sync(positionKeys(count), [](std::size_t) { return new ProcessRow; });
     for (std::size_t i = 0; i < count; ++i) {
         const ProcessTexts texts = processTexts((*list)[i]);
-        rows_[i]->setEntry(texts.name, texts.cpu, texts.memory);
+        rows_.at(i)->setEntry(texts.name, texts.cpu, texts.memory);
     }
     noProcesses_->setVisible(count == 0);
 }

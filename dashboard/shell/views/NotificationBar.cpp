@@ -26,7 +26,8 @@ NotificationBar::NotificationBar(NotificationQueue& queue, QWidget* parent) : QF
     message_ = new QLabel;
     message_->setObjectName(QStringLiteral("notificationMessage"));
     message_->setWordWrap(true);
-    message_->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
+    message_->setTextFormat(Qt::PlainText);
+    Theme::setRole(message_, Theme::Role::Notification);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(message_, 1);
 
@@ -45,10 +46,11 @@ void NotificationBar::render()
     const bool error = current->kind == Notification::Kind::Error;
     background_ = error ? Theme::errorBar : Theme::successBar;
     Icons::setLabelGlyph(icon_, error ? Icon::errorOutline : Icon::checkCircle, Qt::white);
-    icon_->setAccessibleName(error ? tr("Error") : tr("Success"));
+    const QString kind = error ? QStringLiteral("Error") : QStringLiteral("Success");
+    icon_->setAccessibleName(kind);
     message_->setText(current->message);
     setAccessibleName(current->message);
-    setAccessibleDescription(error ? tr("Error") : tr("Success"));
+    setAccessibleDescription(kind);
     place();
     show();
     raise();

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QFrame>
+#include "KeyedRows.h"
 
+#include <QWidget>
+
+#include <cstddef>
 #include <vector>
 
 class AdminDashboardState;
@@ -30,13 +33,16 @@ private:
 
 // The CPU monitor card at the top of the expanded System Monitor: usage and
 // temperature, the top processes, and the sections that load their own data.
-class CpuMonitorCard final : public QFrame {
+class CpuMonitorCard final : public QWidget {
     Q_OBJECT
 public:
-    explicit CpuMonitorCard(AdminDashboardState& state, QWidget* parent = nullptr);
+    explicit CpuMonitorCard(const AdminDashboardState& state, QWidget* parent = nullptr);
     void render();
 
-    const std::vector<ProcessRow*>& processRows() const { return rows_; }
+    std::vector<ProcessRow*> processRows() const { return rows_.rows(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Panel {
@@ -48,10 +54,10 @@ private:
     QWidget* buildTopProcesses();
     void renderProcesses();
 
-    AdminDashboardState& state_;
+    const AdminDashboardState& state_;
     Panel usage_{};
     Panel temperature_{};
     QLabel* noProcesses_ = nullptr;
-    QVBoxLayout* rowsLayout_ = nullptr;
-    std::vector<ProcessRow*> rows_;
+    QVBoxLayout* rowsLayout_;
+    KeyedRows<std::size_t, ProcessRow> rows_;  // keyed by position
 };
