@@ -9,7 +9,7 @@
 namespace Icons {
 
 namespace {
-const QString kFamily = QStringLiteral("Material Icons");
+const QString kFamily = QStringLiteral("Talvoro Icons");
 }
 
 bool loadFont()

@@ -8,7 +8,8 @@
 class QLabel;
 class QWidget;
 
-// Material Icons glyphs, drawn from the icon font built into the program.
+// Material Icons glyphs, drawn from the icon font built into the program
+// (family "Talvoro Icons": the glyphs below, cut from Material Icons).
 namespace Icon {
 constexpr char16_t adminPanelSettings = 0xef3d;
 constexpr char16_t router = 0xe328;
@@ -31,6 +32,27 @@ constexpr char16_t restartAlt = 0xf053;
 constexpr char16_t power = 0xe63c;
 constexpr char16_t systemUpdate = 0xe62a;
 constexpr char16_t refresh = 0xe5d5;
+constexpr char16_t playArrow = 0xe037;
+constexpr char16_t stop = 0xe047;
+constexpr char16_t description = 0xe873;
+constexpr char16_t cancel = 0xe5c9;
+constexpr char16_t calendarToday = 0xe935;
+constexpr char16_t showChart = 0xe6e1;
+constexpr char16_t download = 0xf090;
+constexpr char16_t dns = 0xe875;
+constexpr char16_t layers = 0xe53b;
+constexpr char16_t powerOff = 0xe646;
+constexpr char16_t info = 0xe88e;
+constexpr char16_t close = 0xe5cd;
+
+// Every glyph above: the program's font holds only these (see
+// scripts/subset-icon-font), so a new one goes here and into the font.
+constexpr char16_t all[] = {
+    adminPanelSettings, router, link, linkOff, errorOutline, checkCircle, monitorHeart, expandLess, expandMore,
+    memory, speed, thermostat, warning, warningAmber, storage, developerBoard, powerSettingsNew, restartAlt, power,
+    systemUpdate, refresh, playArrow, stop, description, cancel, calendarToday, showChart, download, dns, layers,
+    powerOff, info, close,
+};
 }  // namespace Icon
 
 namespace Icons {

@@ -139,9 +139,12 @@ void ConnectionCardTest::iconFontIsBuiltIn()
 {
     QVERIFY(QFile::exists(":/fonts/MaterialIcons-Regular.ttf"));
     QVERIFY(Icons::loadFont());
-    QVERIFY(QFontDatabase::applicationFontFamilies(0).contains("Material Icons") ||
-            QFontInfo(Icons::font(24)).family() == "Material Icons");
-    QVERIFY(QFontMetrics(Icons::font(24)).inFont(QChar(0xe328)));  // the router glyph
+    // Our own copy, even where the system has a Material Icons font of its own.
+    QCOMPARE(QFontInfo(Icons::font(24)).family(), QString("Talvoro Icons"));
+    // Every glyph the program draws is in it.
+    const QFontMetrics metrics(Icons::font(24));
+    for (const char16_t glyph : Icon::all)
+        QVERIFY2(metrics.inFont(QChar(glyph)), qPrintable(QString::number(glyph, 16)));
 }
 
 QTEST_MAIN(ConnectionCardTest)

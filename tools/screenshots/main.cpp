@@ -5,12 +5,15 @@
 #include "KelmoSim.h"
 #include "NotificationQueue.h"
 #include "TalvoroAdminApp.h"
+#include "Theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
 #include <QElapsedTimer>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTcpServer>
 
 #include <cstdio>
@@ -102,7 +105,17 @@ int main(int argc, char* argv[])
         settle(150);
         QWidget* page = dashboard.findChild<QScrollArea*>(QStringLiteral("page"))->widget();
         const QString path = outDir + "/" + name + ".png";
-        if (!page->grab().save(path)) {
+        // The page scrolls over the window's gradient; draw it behind the whole page.
+        QPixmap picture(page->size());
+        {
+            QPainter painter(&picture);
+            QLinearGradient gradient(0, 0, page->width(), page->height());
+            gradient.setColorAt(0, Theme::gradientStart);
+            gradient.setColorAt(1, Theme::gradientEnd);
+            painter.fillRect(picture.rect(), gradient);
+        }
+        page->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        if (!picture.save(path)) {
             std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
             ++failures;
         } else {

@@ -11,28 +11,60 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
+#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-// The page background: a diagonal gradient from #667EEA to #764BA2.
+// The page background, behind the scrolling page and its scroll bar: a
+// diagonal gradient from #667EEA at the top left to #764BA2 at the bottom
+// right. Its colour depends on x + y * h / w only, so
+// every row is the same strip of colours, shifted by h / w per row: the strip
+// is computed once per size and each row is copied from it, which costs a
+// fraction of filling every pixel with a gradient brush.
 class GradientPage final : public QWidget {
 public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        const double slope = double(height()) / std::max(1, width());
+        if (strip_.isNull() || stripSize_ != size())
+            makeStrip(slope);
         QPainter painter(this);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, Theme::gradientStart);
-        gradient.setColorAt(1, Theme::gradientEnd);
-        painter.fillRect(rect(), gradient);
+        const QRect area = event->rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            painter.drawImage(QPoint(area.left(), y), strip_, QRect(area.left() + qRound(y * slope), 0, area.width(), 1));
     }
+
+private:
+    void makeStrip(double slope)
+    {
+        stripSize_ = size();
+        const double w = std::max(1, width());
+        const double h = height();
+        const int length = int(w + std::ceil(h * slope)) + 2;
+        strip_ = QImage(length, 1, QImage::Format_ARGB32_Premultiplied);
+        auto* line = reinterpret_cast<QRgb*>(strip_.scanLine(0));
+        const QColor a = Theme::gradientStart, b = Theme::gradientEnd;
+        const auto mix = [](int from, int to, double t) { return qRound(from + (to - from) * t); };
+        for (int s = 0; s < length; ++s) {
+            // The point (x, y) lies at t = (x w + y h) / (w^2 + h^2) along the diagonal.
+            const double t = std::clamp(s * w / (w * w + h * h), 0.0, 1.0);
+            line[s] = qRgb(mix(a.red(), b.red(), t), mix(a.green(), b.green(), t), mix(a.blue(), b.blue(), t));
+        }
+    }
+
+    QImage strip_;
+    QSize stripSize_;
 };
 
 // The header band across the top, in the primary colour.
@@ -90,12 +122,23 @@ AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings,
     root->setSpacing(0);
     root->addWidget(buildAppBar(versionLabel_));
 
+    // The page scrolls over the gradient: neither it nor its scroll bar
+    // paints a background of its own.
+    auto* background = new GradientPage;
+    auto* backgroundLayout = new QVBoxLayout(background);
+    backgroundLayout->setContentsMargins(0, 0, 0, 0);
     page_ = new QScrollArea;
     page_->setObjectName(QStringLiteral("page"));
     page_->setWidgetResizable(true);
     page_->setFrameShape(QFrame::NoFrame);
+    QPalette clear = page_->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    page_->setPalette(clear);
+    page_->viewport()->setAutoFillBackground(false);
     page_->verticalScrollBar()->setProperty("talvoroPageScrollBar", true);
-    auto* content = new GradientPage;
+    backgroundLayout->addWidget(page_);
+    auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
@@ -121,7 +164,8 @@ AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings,
     column->addStretch(1);
 
     page_->setWidget(content);
-    root->addWidget(page_, 1);
+    content->setAutoFillBackground(false);
+    root->addWidget(background, 1);
 
     notificationBar_ = new NotificationBar(*queue_, this);
 
