@@ -1,6 +1,6 @@
-// One full poll's worth of work on a realistic reply: decode and normalise
-// the current metrics, then redraw the expanded page twice (the poll's start
-// and its end), with 4 disks and 5 processes, including layout and painting.
+// One poll's work on a realistic reply: decode and normalise the current
+// metrics, redraw the expanded page (4 disks, 5 processes) at the poll's start
+// and its end, and repaint what changed; and a full repaint of that page.
 #include "AdminDashboard.h"
 #include "AdminDashboardState.h"
 #include "JsonBody.h"
@@ -38,14 +38,23 @@ private slots:
     void initTestCase() { TalvoroAdminApp::setUp(*qApp); }
     void transformOnly();
     void fullPoll();
+    void fullRepaint();
+
+private:
+    static HttpResult reply()
+    {
+        HttpResult result;
+        result.status = 200;
+        result.contentType = "application/json";
+        result.body = kReply;
+        return result;
+    }
+    static void showExpandedPage(AdminDashboard& dashboard, const HttpResult& result);
 };
 
 void PollBenchmark::transformOnly()
 {
-    HttpResult result;
-    result.status = 200;
-    result.contentType = "application/json";
-    result.body = kReply;
+    const HttpResult result = reply();
     QBENCHMARK {
         const JsonOutcome parsed = parseJsonBody(result);
         const auto metrics = AdminDashboardState::_transformKelmoMetrics(*parsed.value);
@@ -53,21 +62,27 @@ void PollBenchmark::transformOnly()
     }
 }
 
-void PollBenchmark::fullPoll()
+// The page as a poll leaves it: connected, expanded, real metrics.
+void PollBenchmark::showExpandedPage(AdminDashboard& dashboard, const HttpResult& result)
 {
-    AdminDashboard dashboard(settingsFor({refusedUrl(), refusedUrl()}), quickTimings());
     dashboard.resize(1100, 820);
     dashboard.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dashboard));
-    AdminDashboardState& state = dashboard.state();
-    HttpResult result;
-    result.status = 200;
-    result.contentType = "application/json";
-    result.body = kReply;
-    StateTestSeam::apply(state, {.connected = true,
-                                 .metrics = *AdminDashboardState::_transformKelmoMetrics(*parseJsonBody(result).value),
-                                 .showCharts = true});
+    StateTestSeam::apply(dashboard.state(),
+                         {.connected = true,
+                          .metrics = *AdminDashboardState::_transformKelmoMetrics(*parseJsonBody(result).value),
+                          .showCharts = true});
     QCoreApplication::processEvents();
+}
+
+// One poll as the program runs it: the poll starts (spinner), the reply is
+// decoded and applied, and the window repaints what changed.
+void PollBenchmark::fullPoll()
+{
+    AdminDashboard dashboard(settingsFor({refusedUrl(), refusedUrl()}), quickTimings());
+    const HttpResult result = reply();
+    showExpandedPage(dashboard, result);
+    AdminDashboardState& state = dashboard.state();
 
     int step = 0;
     QBENCHMARK {
@@ -75,10 +90,20 @@ void PollBenchmark::fullPoll()
         const JsonOutcome parsed = parseJsonBody(result);
         auto metrics = AdminDashboardState::_transformKelmoMetrics(*parsed.value);
         // Values move from poll to poll, as they do for real.
-        (*metrics)["cpu"]["usage_percent"] = 20.0 + (step++ % 50);
+        (*metrics)["cpu"]["usage_percent"] = 20.0 + (step % 50);
+        (*metrics)["memory"]["usage_percent"] = 40.0 + (step++ % 30);
         StateTestSeam::apply(state, {.metrics = std::move(metrics), .loadingMetrics = false});
+        QCoreApplication::processEvents();  // layout and the repaint of what changed
+    }
+}
+
+// The whole expanded page painted again (a resize, or the window uncovered).
+void PollBenchmark::fullRepaint()
+{
+    AdminDashboard dashboard(settingsFor({refusedUrl(), refusedUrl()}), quickTimings());
+    showExpandedPage(dashboard, reply());
+    QBENCHMARK {
         dashboard.repaint();
-        QCoreApplication::processEvents();
     }
 }
 

@@ -1,7 +1,8 @@
 #include "Card.h"
 
+#include "TintedBox.h"
+
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,14 +20,20 @@ Card::Card(QWidget* parent) : QFrame(parent), body_(new QVBoxLayout(this))
 void Card::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(kShadow, kShadow - 2, -kShadow, -kShadow - 2);
-    // Shadow: a few translucent layers below the card.
-    painter.setPen(Qt::NoPen);
-    for (int i = kShadow; i >= 1; --i) {
-        painter.setBrush(QColor(0, 0, 0, 10));
-        painter.drawRoundedRect(card.adjusted(-i * 0.7, -i * 0.3, i * 0.7, i * 1.0 + 1), kRadius + i, kRadius + i);
-    }
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(card, kRadius, kRadius);
+    // The shadow reaches kShadow + its own radius from the card's edge.
+    const int m = kShadow + int(kRadius) + kShadow + 1;
+    drawNinePatch(painter, rect(), QMargins(m, m, m, m + 2), QStringLiteral("talvoro-card"),
+                  [](QPainter& p, const QRect& area) {
+                      p.setRenderHint(QPainter::Antialiasing);
+                      const QRectF card = QRectF(area).adjusted(kShadow, kShadow - 2, -kShadow, -kShadow - 2);
+                      // Shadow: a few translucent layers below the card.
+                      p.setPen(Qt::NoPen);
+                      for (int i = kShadow; i >= 1; --i) {
+                          p.setBrush(QColor(0, 0, 0, 10));
+                          p.drawRoundedRect(card.adjusted(-i * 0.7, -i * 0.3, i * 0.7, i * 1.0 + 1), kRadius + i,
+                                            kRadius + i);
+                      }
+                      p.setBrush(Qt::white);
+                      p.drawRoundedRect(card, kRadius, kRadius);
+                  });
 }

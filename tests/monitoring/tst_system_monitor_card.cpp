@@ -61,6 +61,7 @@ private slots:
     void longProcessNameIsCut();
     void oddProcessEntriesDoNotBreakTheCard();
     void mockDataShowsItsValues();
+    void serverTextShowsLiterally();
 };
 
 void SystemMonitorCardTest::init()
@@ -308,6 +309,33 @@ void SystemMonitorCardTest::mockDataShowsItsValues()
     QCOMPARE(card()->diskTiles().size(), std::size_t(2));
     QCOMPARE(card()->diskTiles()[0]->value(), QString("67.8% (678.4/1000.0 GB)"));
     QVERIFY(shown("noProcessData"));
+}
+
+void SystemMonitorCardTest::serverTextShowsLiterally()
+{
+    show(metricsWith(R"({"disks": [{"name": "<b>sda</b>", "percent": 1}],
+        "top_cpu_processes": [{"name": "<i>x</i>", "cpu_percent": 1, "memory_mb": "<u>512</u>"},
+                              {"name": "a&lt;b", "cpu_percent": "<b>9</b>", "memory_mb": 1}]})"));
+    // A label that could take the text for markup must show it as plain text.
+    const auto literal = [](const QLabel* label) {
+        return label->textFormat() == Qt::PlainText ||
+               (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+    };
+    const MetricTile* disk = card()->diskTiles().at(0);
+    QCOMPARE(disk->title(), QString("<b>sda</b>"));
+    for (const QLabel* label : disk->findChildren<QLabel*>())
+        QVERIFY2(literal(label), qPrintable(label->text()));
+    const auto rows = card()->cpuCard()->processRows();
+    QCOMPARE(rows.at(0)->memory(), QString("<u>512</u> MB"));
+    QCOMPARE(rows.at(1)->name(), QString("a&lt;b"));
+    QCOMPARE(rows.at(1)->cpu(), QString("<b>9</b>%"));
+    for (const ProcessRow* row : rows)
+        for (const QLabel* label : row->findChildren<QLabel*>())
+            QVERIFY2(literal(label), qPrintable(label->text()));
+    // What is drawn is the text itself: as wide as the plain text, not as the
+    // three bold letters markup would make of it.
+    const QLabel* title = disk->findChild<QLabel*>("tileTitle");
+    QVERIFY(title->sizeHint().width() >= title->fontMetrics().horizontalAdvance("<b>sda</b>"));
 }
 
 QTEST_MAIN(SystemMonitorCardTest)

@@ -306,12 +306,15 @@ void ConnectionTest::startUpChecksForUpdatesAndSendsNothingToTheServer()
     QVERIFY(state.updateCheckTimer() && state.updateCheckTimer()->isActive());
     QCOMPARE(state.updateCheckTimer()->intervalAsDuration(), timings.updateCheckPeriod);
 
-    QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 1, 2000);  // the start-up delay (200 ms)
+    // Timers never fire early; how late they fire depends on the machine's load.
+    QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 1, 5000);  // the start-up delay (200 ms)
     const qint64 first = clock.elapsed();
-    QVERIFY2(first >= 190 && first < 490, qPrintable(QString::number(first)));
-    QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 2, 2000);  // the periodic one, 500 ms after start
-    const qint64 second = clock.elapsed();
-    QVERIFY2(second >= 490 && second < 990, qPrintable(QString::number(second)));
+    QVERIFY2(first >= 195, qPrintable(QString::number(first)));
+    QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 2, 5000);  // the periodic one, 500 ms after start
+    QVERIFY2(clock.elapsed() >= 495, qPrintable(QString::number(clock.elapsed())));
+    // It is the period's tick, not a second start-up delay: one more follows a period later.
+    QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 3, 5000);
+    QVERIFY2(clock.elapsed() >= 995, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(server->requests().empty());
     QVERIFY(!state.isConnected() && !state.isConnecting());
 

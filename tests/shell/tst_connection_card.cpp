@@ -105,6 +105,8 @@ void ConnectionCardTest::failedConnectShowsTheNotificationBar()
                      "- Network is accessible\n- Firewall allows connections"));
     auto* bar = dashboard_->findChild<QWidget*>("notificationBar");
     QCOMPARE(bar->accessibleName(), text("notificationMessage"));
+    // Messages carry server text: never read as markup.
+    QCOMPARE(dashboard_->findChild<QLabel*>("notificationMessage")->textFormat(), Qt::PlainText);
     // Floating above the bottom edge, inside the window.
     QVERIFY(bar->geometry().bottom() < dashboard_->height());
     QVERIFY(bar->geometry().bottom() > dashboard_->height() - 40);

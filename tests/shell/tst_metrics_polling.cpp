@@ -71,6 +71,9 @@ void MetricsPollingTest::failuresShowMockData_data()
     QTest::newRow("disk as object") << 200 << R"({"disk": {"name": "a"}})" << false;
     QTest::newRow("cpu as array") << 200 << R"({"cpu": []})" << false;
     QTest::newRow("number as text") << 200 << R"({"ram": {"percent": "50"}})" << false;
+    // About 200 KB: walking it recursively would overflow the stack.
+    QTest::newRow("nested 100,000 levels deep")
+        << 200 << QString(R"({"top_cpu_processes": )") + QString(100000, '[') + QString(100000, ']') + "}" << false;
     QTest::newRow("time-out") << 200 << "{}" << true;
 }
 
@@ -118,15 +121,18 @@ void MetricsPollingTest::loadingFlagCoversEachRequest()
 
 void MetricsPollingTest::ticksDoNotWaitForSlowReplies()
 {
-    // A reply that takes most of the period: the next request still starts on the tick.
-    const Timings timings = quickTimings();
-    sim_->script("GET", "/metrics/hardware/current", delayedReply(300, 200, "{}"));
+    // A reply that takes four periods: the next requests still start on their
+    // ticks, one period apart, instead of waiting for it.
+    Timings timings = quickTimings();
+    timings.metricsTimeout = milliseconds(5000);
+    state_ = std::make_unique<AdminDashboardState>(settingsFor({baseUrl(*sim_), refusedUrl()}), timings, *sink_);
+    sim_->script("GET", "/metrics/hardware/current", delayedReply(4 * int(timings.metricsPeriod.count()), 200, "{}"));
     connectState();
     QTRY_VERIFY_WITH_TIMEOUT(sim_->requestsTo("/metrics/hardware/current").size() >= 4, 5000);
     const auto polls = sim_->requestsTo("/metrics/hardware/current");
     for (std::size_t i = 2; i < polls.size(); ++i) {
         const auto gap = duration_cast<milliseconds>(polls[i].time - polls[i - 1].time).count();
-        QVERIFY2(gap >= timings.metricsPeriod.count() - 40 && gap < timings.metricsPeriod.count() + 150,
+        QVERIFY2(gap >= timings.metricsPeriod.count() - 40 && gap < 3 * timings.metricsPeriod.count(),
                  qPrintable(QString::number(gap)));
     }
 }

@@ -22,15 +22,25 @@ void NotificationQueueTest::burstIsShownOneAfterAnotherForFullTime()
     struct Shown {
         QString message;
         qint64 from = -1, to = -1;
+        bool followedAtOnce = false;  // the next one appeared before any other event ran
     };
     QList<Shown> shown;
     QElapsedTimer clock;
     clock.start();
+    // Set when a notification closes and cleared by the next event-loop pass:
+    // still set when the next notification appears means it appeared at once.
+    bool justClosed = false;
     connect(&queue, &NotificationQueue::currentChanged, this, [&] {
-        if (!shown.isEmpty() && shown.last().to < 0)
+        if (!shown.isEmpty() && shown.last().to < 0) {
             shown.last().to = clock.elapsed();
-        if (queue.current())
+            justClosed = true;
+            QTimer::singleShot(0, this, [&] { justClosed = false; });
+        }
+        if (queue.current()) {
+            if (!shown.isEmpty())
+                shown.last().followedAtOnce = justClosed;
             shown.append({queue.current()->message, clock.elapsed(), -1});
+        }
     });
 
     queue.post({Notification::Kind::Error, "one"});
@@ -46,10 +56,10 @@ void NotificationQueueTest::burstIsShownOneAfterAnotherForFullTime()
     const qint64 expected[] = {300, 200, 300};
     for (int i = 0; i < 3; ++i) {
         const qint64 duration = shown[i].to - shown[i].from;
-        QVERIFY2(duration >= expected[i] - 5, qPrintable(QString("%1 shown %2 ms").arg(i).arg(duration)));
+        QVERIFY2(duration >= expected[i] - 5, qPrintable(QString::number(i) + " shown " + QString::number(duration)));
         if (i > 0) {  // each follows the previous one at once, without overlap
-            const qint64 gap = shown[i].from - shown[i - 1].to;
-            QVERIFY2(gap >= 0 && gap <= 5, qPrintable(QString("gap of %1 ms").arg(gap)));
+            QVERIFY(shown[i].from >= shown[i - 1].to);
+            QVERIFY(shown[i - 1].followedAtOnce);
         }
     }
     QVERIFY(!queue.current());

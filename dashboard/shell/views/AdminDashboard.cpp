@@ -11,24 +11,18 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QImage>
+#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 // The page background, behind the scrolling page and its scroll bar: a
 // diagonal gradient from #667EEA at the top left to #764BA2 at the bottom
-// right. Its colour depends on x + y * h / w only, so
-// every row is the same strip of colours, shifted by h / w per row: the strip
-// is computed once per size and each row is copied from it, which costs a
-// fraction of filling every pixel with a gradient brush.
+// right.
 class GradientPage final : public QWidget {
 public:
     using QWidget::QWidget;
@@ -36,35 +30,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        const double slope = double(height()) / std::max(1, width());
-        if (strip_.isNull() || stripSize_ != size())
-            makeStrip(slope);
         QPainter painter(this);
-        const QRect area = event->rect();
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            painter.drawImage(QPoint(area.left(), y), strip_, QRect(area.left() + qRound(y * slope), 0, area.width(), 1));
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, Theme::gradientStart);
+        gradient.setColorAt(1, Theme::gradientEnd);
+        painter.fillRect(event->rect(), gradient);
     }
-
-private:
-    void makeStrip(double slope)
-    {
-        stripSize_ = size();
-        const double w = std::max(1, width());
-        const double h = height();
-        const int length = int(w + std::ceil(h * slope)) + 2;
-        strip_ = QImage(length, 1, QImage::Format_ARGB32_Premultiplied);
-        auto* line = reinterpret_cast<QRgb*>(strip_.scanLine(0));
-        const QColor a = Theme::gradientStart, b = Theme::gradientEnd;
-        const auto mix = [](int from, int to, double t) { return qRound(from + (to - from) * t); };
-        for (int s = 0; s < length; ++s) {
-            // The point (x, y) lies at t = (x w + y h) / (w^2 + h^2) along the diagonal.
-            const double t = std::clamp(s * w / (w * w + h * h), 0.0, 1.0);
-            line[s] = qRgb(mix(a.red(), b.red(), t), mix(a.green(), b.green(), t), mix(a.blue(), b.blue(), t));
-        }
-    }
-
-    QImage strip_;
-    QSize stripSize_;
 };
 
 // The header band across the top, in the primary colour.
