@@ -12,10 +12,19 @@
 
 namespace updater {
 
+#ifdef _WIN32
+namespace {
+UINT previous_code_page = 0;
+}
+#endif
+
 void prepare_standard_streams()
 {
 #ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);
+    // Output is UTF-8; a console shows it right only in that code page.
+    previous_code_page = GetConsoleOutputCP();
+    if (previous_code_page != 0 && previous_code_page != CP_UTF8)
+        SetConsoleOutputCP(CP_UTF8);
 #else
     std::signal(SIGPIPE, SIG_IGN);
     for (int fd = 0; fd <= 2; ++fd) {
@@ -27,6 +36,14 @@ void prepare_standard_streams()
             }
         }
     }
+#endif
+}
+
+void restore_console()
+{
+#ifdef _WIN32
+    if (previous_code_page != 0 && previous_code_page != CP_UTF8)
+        SetConsoleOutputCP(previous_code_page);
 #endif
 }
 

@@ -10,6 +10,9 @@ namespace updater {
 // device, so no file opened later can take its number, and a closed pipe
 // no longer kills the process.
 void prepare_standard_streams();
+// Undoes what prepare_standard_streams changed for the console around the
+// program (its output code page on Windows); run before exit.
+void restore_console();
 
 // One message line on standard output / standard error. A stream that is
 // gone drops the line without error.

@@ -1,16 +1,17 @@
 #include "copy_tree.h"
 
 #include "console.h"
+#include "file_copy.h"
 
 #include <algorithm>
 #include <system_error>
 
 #ifdef _WIN32
-#include <process.h>
-#define updater_getpid _getpid
+#include <windows.h>
+#define updater_getpid() static_cast<unsigned long>(GetCurrentProcessId())
 #else
 #include <unistd.h>
-#define updater_getpid getpid
+#define updater_getpid() static_cast<unsigned long>(getpid())
 #endif
 
 namespace fs = std::filesystem;
@@ -26,71 +27,108 @@ std::string describe(const std::string& what, const fs::path& path, const std::e
     return what + " " + quoted(path) + ": " + sanitize_utf8(ec.message());
 }
 
-bool exists_no_follow(const fs::path& path)
+std::string copy_failure(const fs::path& source, const fs::path& target, const std::error_code& ec)
 {
-    std::error_code ec;
-    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+    return "Cannot copy " + quoted(source) + " to " + quoted(target) + ": " + sanitize_utf8(ec.message());
 }
 
-// Creates dir and its missing parents, recording each one that is new.
-std::optional<std::string> create_directories_logged(const fs::path& dir, copy_journal& journal)
+// The status of path without following a link; "not found" is an answer,
+// any other failure to find out is an error.
+std::optional<fs::file_status> status_of(const fs::path& path, std::error_code& ec)
 {
-    std::error_code ec;
-    std::vector<fs::path> missing;
-    for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
-        if (fs::exists(p, ec))
-            break;
-        missing.push_back(p);
-        if (p == p.parent_path())
-            break;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec && status.type() == fs::file_type::not_found) {
+        ec.clear();
+        return fs::file_status(fs::file_type::not_found);
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (fs::create_directory(*it, ec))
-            journal.created_directory(*it);
-        else if (ec)
-            return describe("Cannot create directory", *it, ec);
-    }
-    return std::nullopt;
-}
-
-fs::path backup_path_for(const fs::path& file)
-{
-    const auto base = file.filename().native() + fs::path(".talvoro-old-" + std::to_string(updater_getpid())).native();
-    fs::path candidate = file.parent_path() / base;
-    for (int n = 1; exists_no_follow(candidate); ++n)
-        candidate = file.parent_path() / (base + fs::path("-" + std::to_string(n)).native());
-    return candidate;
-}
-
-std::optional<std::string> copy_one_file(const fs::path& source, const fs::path& target, copy_journal& journal)
-{
-    std::error_code ec;
-    const fs::file_status existing = fs::symlink_status(target, ec);
-    if (existing.type() != fs::file_type::not_found && !ec) {
-        if (fs::is_directory(fs::status(target, ec)))
-            return describe("Cannot replace", target, std::make_error_code(std::errc::is_a_directory));
-        // Move the old file aside first; it comes back if anything fails.
-        const fs::path backup = backup_path_for(target);
-        fs::rename(target, backup, ec);
-        if (ec)
-            return describe("Cannot replace", target, ec);
-        journal.replaced_file(target, backup);
-    } else {
-        journal.created_file(target);
-    }
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     if (ec)
-        return "Cannot copy " + quoted(source) + " to " + quoted(target) + ": " + sanitize_utf8(ec.message());
-    return std::nullopt;
+        return std::nullopt;
+    return status;
+}
+
+// Copies the permissions of source onto target, as far as they can be set.
+void copy_permissions(const fs::path& source, const fs::path& target)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(source, ec);
+    if (!ec)
+        fs::permissions(target, status.permissions(), fs::perm_options::replace, ec);
+}
+
+// Puts old content back into target without ever deleting target first:
+// the content is written beside it under a temporary name and renamed over
+// it; where the folder refuses a new file, it is written over target in place.
+std::error_code restore(const fs::path& target, const fs::path& old_content)
+{
+    std::error_code ec;
+    const fs::path beside =
+        target.parent_path() / (target.filename().native() +
+                                fs::path(".talvoro-restore-" + std::to_string(updater_getpid())).native());
+    std::error_code written = write_over(old_content, beside);
+    if (!written) {
+        copy_permissions(old_content, beside);
+        fs::rename(beside, target, ec);
+        if (!ec)
+            return {};
+    }
+    fs::remove(beside, ec);
+    written = write_over(old_content, target);
+    if (!written)
+        copy_permissions(old_content, target);
+    return written;
 }
 
 }  // namespace
 
+bool is_skipped_name(const fs::path& name)
+{
+#ifdef _WIN32
+    const std::wstring& text = name.native();
+    return CompareStringOrdinal(text.c_str(), static_cast<int>(text.size()), skipped_file_name.c_str(),
+                                static_cast<int>(skipped_file_name.size()), TRUE) == CSTR_EQUAL;
+#else
+    return name.native() == skipped_file_name;
+#endif
+}
+
+copy_journal::copy_journal(fs::path journal_dir) : journal_dir_(std::move(journal_dir)) {}
+
+copy_journal::~copy_journal()
+{
+    if (journal_made_) {
+        std::error_code ec;
+        fs::remove_all(journal_dir_, ec);
+    }
+}
+
 void copy_journal::created_directory(const fs::path& dir) { changes_.push_back({kind::directory, dir, {}}); }
 void copy_journal::created_file(const fs::path& file) { changes_.push_back({kind::file, file, {}}); }
-void copy_journal::replaced_file(const fs::path& file, const fs::path& backup)
+
+std::optional<std::string> copy_journal::keep_old_content(const fs::path& file)
 {
-    changes_.push_back({kind::replacement, file, backup});
+    std::error_code ec;
+    if (!journal_made_) {
+        fs::create_directories(journal_dir_, ec);
+        if (ec)
+            return describe("Cannot make the folder for the old files", journal_dir_, ec);
+        journal_made_ = true;
+    }
+    const fs::path copy = journal_dir_ / std::to_string(changes_.size());
+    if (const std::error_code kept = write_over(file, copy))
+        return "Cannot keep a copy of " + quoted(file) + " before replacing it: " + sanitize_utf8(kept.message());
+    copy_permissions(file, copy);
+    changes_.push_back({kind::replacement, file, copy});
+    return std::nullopt;
+}
+
+void copy_journal::forget_last()
+{
+    if (changes_.empty())
+        return;
+    std::error_code ec;
+    if (changes_.back().what == kind::replacement)
+        fs::remove(changes_.back().old_content, ec);
+    changes_.pop_back();
 }
 
 std::vector<std::string> copy_journal::roll_back()
@@ -105,12 +143,10 @@ std::vector<std::string> copy_journal::roll_back()
                 problems.push_back(describe("Could not remove", it->target, ec));
             break;
         case kind::replacement:
-            fs::remove(it->target, ec);
-            ec.clear();
-            fs::rename(it->backup, it->target, ec);
+            ec = restore(it->target, it->old_content);
             if (ec)
-                problems.push_back("Could not restore " + quoted(it->target) + " from " + quoted(it->backup) + ": " +
-                                   sanitize_utf8(ec.message()));
+                problems.push_back(describe("Could not restore", it->target, ec) + " (its old content is in " +
+                                   quoted(it->old_content) + ")");
             break;
         case kind::directory:
             fs::remove(it->target, ec);
@@ -119,19 +155,40 @@ std::vector<std::string> copy_journal::roll_back()
             break;
         }
     }
+    // Old content that could not be put back stays in the journal.
+    if (problems.empty()) {
+        const std::vector<std::string> left = remove_journal();
+        problems.insert(problems.end(), left.begin(), left.end());
+    } else {
+        journal_made_ = false;
+    }
     changes_.clear();
     return problems;
 }
 
-void copy_journal::commit()
+std::vector<std::string> copy_journal::commit()
 {
-    for (const change& c : changes_) {
-        if (c.what == kind::replacement) {
-            std::error_code ec;
-            fs::remove(c.backup, ec);
-        }
-    }
     changes_.clear();
+    return remove_journal();
+}
+
+std::vector<std::string> copy_journal::remove_journal()
+{
+    std::vector<std::string> problems;
+    if (!journal_made_)
+        return problems;
+    std::error_code ec;
+    for (fs::directory_iterator it(journal_dir_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code removed;
+        fs::remove(it->path(), removed);
+        if (removed)
+            problems.push_back(describe("Could not delete the old copy", it->path(), removed));
+    }
+    fs::remove(journal_dir_, ec);
+    if (ec && problems.empty())
+        problems.push_back(describe("Could not delete the folder of old copies", journal_dir_, ec));
+    journal_made_ = false;
+    return problems;
 }
 
 copy_outcome copy_dir_recursive(const fs::path& source, const fs::path& destination, copy_context& context)
@@ -139,11 +196,18 @@ copy_outcome copy_dir_recursive(const fs::path& source, const fs::path& destinat
     copy_outcome outcome;
     std::error_code ec;
 
-    if (fs::status(destination, ec).type() == fs::file_type::not_found || ec) {
-        if (auto error = create_directories_logged(destination, context.journal)) {
-            outcome.error = error;
+    const auto existing = status_of(destination, ec);
+    if (!existing) {
+        outcome.error = describe("Cannot read the attributes of", destination, ec);
+        return outcome;
+    }
+    if (existing->type() == fs::file_type::not_found) {
+        fs::create_directory(destination, ec);
+        if (ec) {
+            outcome.error = describe("Cannot create directory", destination, ec);
             return outcome;
         }
+        context.journal.created_directory(destination);
     }
 
     fs::directory_iterator it(source, ec);
@@ -173,23 +237,42 @@ copy_outcome copy_dir_recursive(const fs::path& source, const fs::path& destinat
                 }
             }
             context.open_directories.push_back(real);
-            const copy_outcome nested = copy_dir_recursive(entry.path(), target, context);
+            copy_outcome nested = copy_dir_recursive(entry.path(), target, context);
             context.open_directories.pop_back();
             outcome.files += nested.files;
             if (nested.error) {
-                outcome.error = nested.error;
+                outcome.error = std::move(nested.error);
                 return outcome;
             }
             continue;
         }
 
-        if (name.native() == skipped_file_name)
+        if (is_skipped_name(name))
             continue;
 
-        if (auto error = copy_one_file(entry.path(), target, context.journal)) {
-            outcome.error = error;
+        const auto present = status_of(target, ec);
+        if (!present) {
+            outcome.error = describe("Cannot read the attributes of", target, ec);
             return outcome;
         }
+        if (present->type() == fs::file_type::not_found) {
+            context.journal.created_file(target);
+        } else if (fs::is_directory(fs::status(target, ec))) {
+            outcome.error = copy_failure(entry.path(), target, std::make_error_code(std::errc::is_a_directory));
+            return outcome;
+        } else if (auto error = context.journal.keep_old_content(target)) {
+            outcome.error = std::move(error);
+            return outcome;
+        }
+        bool opened = false;
+        if (const std::error_code written = write_over(entry.path(), target, &opened)) {
+            if (!opened)
+                context.journal.forget_last();  // the file was never touched
+            outcome.error = copy_failure(entry.path(), target, written);
+            return outcome;
+        }
+        if (present->type() == fs::file_type::not_found)
+            copy_permissions(entry.path(), target);
         if (context.on_copied)
             context.on_copied(name);
         ++outcome.files;
@@ -202,20 +285,35 @@ copy_outcome copy_dir_recursive(const fs::path& source, const fs::path& destinat
 copy_outcome install_tree(const fs::path& source, const fs::path& destination,
                           const std::function<void(const fs::path&)>& on_copied)
 {
-    copy_context context;
-    context.on_copied = on_copied;
     std::error_code ec;
+    fs::path journal_dir = fs::temp_directory_path(ec);
+    if (ec)
+        journal_dir = destination.parent_path();
+    journal_dir /= "talvoro-updater-old-files-" + std::to_string(updater_getpid());
+
+    copy_context context(journal_dir);
+    context.on_copied = on_copied;
+
+    // The destination and its missing parents are made before the copy and
+    // stay, whatever the copy's outcome.
+    copy_outcome outcome;
+    const auto existing = status_of(destination, ec);
+    if (!existing) {
+        outcome.error = describe("Cannot read the attributes of", destination, ec);
+        return outcome;
+    }
+    if (existing->type() == fs::file_type::not_found) {
+        fs::create_directories(destination, ec);
+        if (ec) {
+            outcome.error = describe("Cannot create directory", destination, ec);
+            return outcome;
+        }
+    }
     context.open_directories.push_back(fs::weakly_canonical(source, ec));
     context.destination_root = fs::weakly_canonical(destination, ec);
 
-    copy_outcome outcome = copy_dir_recursive(source, destination, context);
-    if (outcome.error) {
-        const std::vector<std::string> problems = context.journal.roll_back();
-        for (const std::string& problem : problems)
-            *outcome.error += "; " + problem;
-    } else {
-        context.journal.commit();
-    }
+    outcome = copy_dir_recursive(source, destination, context);
+    outcome.warnings = outcome.error ? context.journal.roll_back() : context.journal.commit();
     return outcome;
 }
 

@@ -29,7 +29,9 @@ int run_with(int argc, Char** argv)
     std::vector<std::filesystem::path> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    return updater::run(arguments, program_pauses);
+    const int code = updater::run(arguments, program_pauses);
+    updater::restore_console();
+    return code;
 }
 
 }  // namespace

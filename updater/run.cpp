@@ -2,7 +2,8 @@
 
 #include "console.h"
 #include "copy_tree.h"
-#include "process.h"
+#include "remove_tree.h"
+#include "start_program.h"
 
 #include <string>
 #include <system_error>
@@ -36,10 +37,12 @@ int run(const std::vector<fs::path>& arguments, const pauses& timing)
     out_line("Updating files...");
     const copy_outcome copied =
         install_tree(source, destination, [](const fs::path& name) { out_line("  Copied: " + display_text(name)); });
-    if (copied.error) {
+    if (copied.error)
         err_line("Error updating files: " + *copied.error);
+    for (const std::string& warning : copied.warnings)
+        err_line(warning);
+    if (copied.error)
         return 1;
-    }
     out_line("Updated " + std::to_string(copied.files) + " files successfully");
     std::this_thread::sleep_for(timing.before_restart);
 
@@ -51,9 +54,7 @@ int run(const std::vector<fs::path>& arguments, const pauses& timing)
     out_line("Application restarted successfully");
 
     out_line("Cleaning up...");
-    std::error_code ec;
-    fs::remove_all(source, ec);
-    if (ec)
+    if (const std::error_code ec = remove_tree(source))
         err_line("Warning: Could not remove temp directory: " + sanitize_utf8(ec.message()));
 
     out_line("Update complete!");

@@ -1,10 +1,11 @@
-#include "process.h"
+#include "start_program.h"
 
 #include "console.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
 #include <cstring>
 #include <spawn.h>
 #include <sys/types.h>
@@ -52,7 +53,17 @@ std::optional<std::string> start_program(const std::filesystem::path& program)
     std::string path = program.native();
     char* argv[] = {path.data(), nullptr};
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+    // This process ignores SIGPIPE (see prepare_standard_streams); the
+    // program it starts gets the default dispositions back.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int rc = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0)
         return sanitize_utf8(std::strerror(rc));
     return std::nullopt;
