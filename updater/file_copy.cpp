@@ -45,6 +45,9 @@ std::error_code write_over(const std::filesystem::path& source, const std::files
     if (opened)
         *opened = true;
 
+    // Whole chunks go straight to the system: no second copy through stdio's buffers.
+    std::setvbuf(in.get(), nullptr, _IONBF, 0);
+    std::setvbuf(out.get(), nullptr, _IONBF, 0);
     std::vector<char> buffer(std::size_t(1) << 20);
     for (;;) {
         errno = 0;
