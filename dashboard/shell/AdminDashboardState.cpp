@@ -3,11 +3,12 @@
 #include "NotificationQueue.h"
 
 AdminDashboardState::AdminDashboardState(Settings settings, Timings timings, NotificationSink& notifications,
-                                         QObject* parent)
+                                         DialogHost* dialogs, QObject* parent)
     : QObject(parent),
       settings_(std::move(settings)),
       timings_(timings),
-      notifications_(notifications)
+      notifications_(notifications),
+      dialogs_(dialogs)
 {
     _apiBaseUrl = settings_.candidateBaseUrls.value(0);
 }

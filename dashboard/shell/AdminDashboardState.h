@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogHost.h"
 #include "HttpClient.h"
 #include "JsonBody.h"
 #include "Settings.h"
@@ -28,8 +29,10 @@ using JsonList = std::vector<Json>;
 class AdminDashboardState final : public QObject {
     Q_OBJECT
 public:
+    // dialogs: where confirmations and log dialogs open; without one, every
+    // question counts as dismissed and no dialog opens.
     AdminDashboardState(Settings settings, Timings timings, NotificationSink& notifications,
-                        QObject* parent = nullptr);
+                        DialogHost* dialogs = nullptr, QObject* parent = nullptr);
     ~AdminDashboardState() override;
 
     const Settings& settings() const { return settings_; }
@@ -89,9 +92,22 @@ public:
     void _toggleSystemMonitor();
     void _fetchMetricsHistory();
 
-    // ---- Remote control (control/) ----
+    // ---- Remote control: services (control/Services.cpp) ----
     void _fetchServices();
+    void _controlService(const QString& name, const QString& action);
+    void _showServiceLogs(const QString& name);
+    static QString _getServiceDescription(const QString& name);
+
+    // ---- Remote control: Docker containers (control/DockerContainers.cpp) ----
     void _fetchContainers();
+    void _controlContainer(const QString& id, const QString& action);
+    void _showContainerLogs(const QString& id, const QString& name);
+    static QString _getContainerDescription(const QString& name, const QString& image);
+
+    // ---- Remote control: power and Wake-on-LAN (control/Power.cpp) ----
+    void _rebootKelmoPC();
+    void _shutdownKelmoPC();
+    void _wakeOnLan();
 
     // ---- Self-update (update/) ----
     void _loadAppVersion();
@@ -136,6 +152,10 @@ private:
     void finishConnect(const std::optional<QString>& selected);
     void markLinkLost(bool notify);
     void pollTick();
+    struct PowerAction;
+    void runPowerAction(const PowerAction& action);
+    void endContainerAction();
+    void endServiceAction();
 
     // ---- Fields, in declaration order, with their initial values ----
     bool _isConnected = false;
@@ -164,5 +184,6 @@ private:
     Settings settings_;
     Timings timings_;
     NotificationSink& notifications_;
+    DialogHost* dialogs_;
     bool disposed_ = false;
 };

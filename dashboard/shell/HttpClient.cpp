@@ -115,3 +115,8 @@ QString pathSegment(const QString& text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
+
+bool isUsablePathSegment(const QString& text)
+{
+    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..");
+}

@@ -40,3 +40,8 @@ void post(QObject* context, const QString& url, std::chrono::milliseconds limit,
 // Percent-encodes text as one URL path segment, so that "/", "?" or "#" in an
 // id or name that came from the server cannot change which endpoint is called.
 QString pathSegment(const QString& text);
+
+// Whether text can stand as one path segment at all: not empty, and not "."
+// or ".." (which URL handling and servers resolve as steps up or in place,
+// whatever their encoding). Nothing is sent for an id or name that is not.
+bool isUsablePathSegment(const QString& text);

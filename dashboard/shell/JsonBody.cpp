@@ -55,6 +55,29 @@ std::optional<QString> decodeBodyText(const QByteArray& body, const QString& con
     return text;
 }
 
+std::optional<QString> textField(const Json& record, const char* key)
+{
+    if (!record.is_object())
+        return std::nullopt;
+    const auto it = record.find(key);
+    if (it == record.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<std::vector<Json>> objectListUnder(const Json& reply, const char* key)
+{
+    if (!reply.is_object())
+        return std::nullopt;
+    const auto it = reply.find(key);
+    if (it == reply.end() || !it->is_array())
+        return std::nullopt;
+    for (const Json& element : *it)
+        if (!element.is_object())
+            return std::nullopt;
+    return std::vector<Json>(it->begin(), it->end());
+}
+
 bool jsonDepthWithin(const QByteArray& utf8, int maxDepth)
 {
     int depth = 0;

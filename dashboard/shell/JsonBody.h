@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <vector>
 
 using Json = nlohmann::ordered_json;
 
@@ -28,6 +29,15 @@ struct JsonOutcome {
     std::optional<Json> value;
     QString error;  // set when value is empty
 };
+
+// The text under key in a JSON object; nullopt when record is not an object,
+// the key is missing, or its value is not a text.
+std::optional<QString> textField(const Json& record, const char* key);
+
+// The list of JSON objects under key in the object reply; nullopt when reply
+// is not an object, the key is missing, its value is not an array, or an
+// element is not an object.
+std::optional<std::vector<Json>> objectListUnder(const Json& reply, const char* key);
 
 // The body of a reply decoded as text and parsed as JSON; a reply nested
 // deeper than kMaxJsonDepth fails like any other malformed body.

@@ -13,6 +13,9 @@ struct Settings {
     QString wakeBroadcastAddress;
     QString releaseFeedUrl;
     QString updatePublicKey;
+    // The Wake-on-LAN port: 9, the discard port, where wake packets go. Tests
+    // use another one, since only a privileged program may listen on 9.
+    quint16 wakePort = 9;
 
     static constexpr int kServerPort = 8080;
 

@@ -18,13 +18,15 @@ ActionButton::ActionButton(Variant variant, QWidget* parent)
     : QPushButton(parent), variant_(variant), accent_(Theme::primary)
 {
     QFont f = font();
-    f.setPointSizeF(variant == Variant::Filled ? 12.0 : 10.5);
+    f.setPointSizeF(variant == Variant::Filled ? 12.0 : variant == Variant::Compact ? 9.5 : 10.5);
     f.setWeight(QFont::DemiBold);
     setFont(f);
     setIconSize(QSize(kGlyph, kGlyph));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(variant == Variant::Filled || variant == Variant::Outlined ? QSizePolicy::Expanding
+                                                                             : QSizePolicy::Minimum,
+                  QSizePolicy::Fixed);
     spinTimer_.setInterval(33);
     connect(&spinTimer_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + 12) % 360;
@@ -37,7 +39,7 @@ void ActionButton::setContent(char16_t glyph, const QString& text, const QColor&
     spinTimer_.stop();
     accent_ = accent;
     const QColor iconColor = variant_ == Variant::Filled ? Theme::onPrimary : accent;
-    setIcon(QIcon(Icons::pixmap(glyph, iconColor, kGlyph, devicePixelRatioF())));
+    setIcon(glyph ? QIcon(Icons::pixmap(glyph, iconColor, glyphSize(), devicePixelRatioF())) : QIcon());
     setText(text);
     setEnabled(true);
     update();
@@ -55,17 +57,32 @@ void ActionButton::setBusy(const QString& text)
 
 void ActionButton::showSpinnerFrame()
 {
-    setIcon(QIcon(Spinner::frame(kGlyph, Theme::onPrimary, angle_, devicePixelRatioF())));
+    setIcon(QIcon(Spinner::frame(glyphSize(), Theme::onPrimary, angle_, devicePixelRatioF())));
 }
+
+int ActionButton::glyphSize() const { return variant_ == Variant::Compact ? 16 : kGlyph; }
 
 QSize ActionButton::sizeHint() const
 {
-    const int textWidth = fontMetrics().horizontalAdvance(text());
-    const int height = variant_ == Variant::Filled ? 56 : 48;
-    return {std::max(200, textWidth + kGlyph + kGap + 48), height};
+    const int content = fontMetrics().horizontalAdvance(text()) + (icon().isNull() ? 0 : glyphSize() + kGap);
+    switch (variant_) {
+    case Variant::Filled:
+        return {std::max(200, content + 48), 56};
+    case Variant::Outlined:
+        return {std::max(200, content + 40), 48};
+    case Variant::Text:
+        return {content + 32, 40};
+    case Variant::Compact:
+        break;
+    }
+    return {content + 20, 32};
 }
 
-QSize ActionButton::minimumSizeHint() const { return {200, sizeHint().height()}; }
+QSize ActionButton::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    return variant_ == Variant::Filled || variant_ == Variant::Outlined ? QSize(200, hint.height()) : hint;
+}
 
 void ActionButton::paintEvent(QPaintEvent*)
 {
@@ -75,34 +92,41 @@ void ActionButton::paintEvent(QPaintEvent*)
     const bool hovered = underMouse() && isEnabled();
     QColor label;
 
+    const qreal radius = variant_ == Variant::Compact ? 8.0 : kRadius;
     if (variant_ == Variant::Filled) {
-        QColor fill = Theme::primary;
+        QColor fill = accent_;
         if (!isEnabled())
-            fill = Theme::primaryDisabled;
+            fill = accent_ == Theme::primary ? Theme::primaryDisabled : Theme::withAlpha(accent_, 110);
         else if (isDown())
-            fill = Theme::primaryPressed;
+            fill = accent_.darker(115);
         else if (hovered)
-            fill = Theme::primaryHover;
+            fill = accent_.lighter(112);
         painter.setPen(hasFocus() ? QPen(Theme::focusRing, 2.0) : Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawRoundedRect(box, kRadius, kRadius);
+        painter.drawRoundedRect(box, radius, radius);
         label = Theme::onPrimary;
     } else {
-        painter.setPen(QPen(accent_, hasFocus() ? 2.5 : 1.5));
+        const bool outlined = variant_ != Variant::Text;
+        QPen pen(accent_, hasFocus() ? 2.5 : 1.5);
+        if (!outlined)
+            pen = hasFocus() ? QPen(accent_, 1.5) : QPen(Qt::NoPen);
+        painter.setPen(pen);
         painter.setBrush(hovered || isDown() ? Theme::withAlpha(accent_, isDown() ? 36 : 20) : QColor(Qt::transparent));
-        painter.drawRoundedRect(box, kRadius, kRadius);
+        painter.drawRoundedRect(box, radius, radius);
         label = isEnabled() ? accent_ : Theme::faintText;
     }
 
     // Icon and label, centred together.
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const bool withIcon = !icon().isNull();
-    const int contentWidth = textWidth + (withIcon ? kGlyph + kGap : 0);
+    const int glyph = glyphSize();
+    const int gap = variant_ == Variant::Compact ? 6 : kGap;
+    const int contentWidth = textWidth + (withIcon ? glyph + gap : 0);
     int x = (width() - contentWidth) / 2;
     if (withIcon) {
         const QIcon::Mode mode = QIcon::Normal;  // the glyph's own colour, also while busy
-        icon().paint(&painter, QRect(x, (height() - kGlyph) / 2, kGlyph, kGlyph), Qt::AlignCenter, mode);
-        x += kGlyph + kGap;
+        icon().paint(&painter, QRect(x, (height() - glyph) / 2, glyph, glyph), Qt::AlignCenter, mode);
+        x += glyph + gap;
     }
     painter.setPen(label);
     painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,

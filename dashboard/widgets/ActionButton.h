@@ -5,17 +5,18 @@
 #include <QTimer>
 
 // A push button with a Material icon, or a spinning ring while busy, painted
-// from the theme: filled (primary, white label, at least 200 x 56) or
-// outlined (accent border and label, at least 200 x 48). Its text stays the
-// button's own text, so screen readers read it.
+// from the theme in its accent colour: filled (white label, at least 200 x 56),
+// outlined (accent border and label, at least 200 x 48), text (accent label
+// only) or compact (a small outlined button for rows of a list). Its text
+// stays the button's own text, so screen readers read it.
 class ActionButton final : public QPushButton {
     Q_OBJECT
 public:
-    enum class Variant { Filled, Outlined };
+    enum class Variant { Filled, Outlined, Text, Compact };
 
     explicit ActionButton(Variant variant, QWidget* parent = nullptr);
 
-    // Shows glyph before text; an outlined button draws its border and text in accent.
+    // Shows glyph (none when 0) before text, in the accent colour.
     void setContent(char16_t glyph, const QString& text, const QColor& accent);
     // Shows a spinning ring before text, disabled.
     void setBusy(const QString& text);
@@ -28,6 +29,7 @@ protected:
 
 private:
     void showSpinnerFrame();
+    int glyphSize() const;
 
     Variant variant_;
     QColor accent_;

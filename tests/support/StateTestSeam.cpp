@@ -40,5 +40,21 @@ void StateTestSeam::apply(AdminDashboardState& state, const StatePatch& patch)
         state._selectedTimeRange = *patch.timeRange;
         parts |= S::History;
     }
+    if (patch.loadingServices) {
+        state._isLoadingServices = *patch.loadingServices;
+        parts |= S::Services;
+    }
+    if (patch.serviceAction) {
+        state._serviceActionInProgress = *patch.serviceAction;
+        parts |= S::Services;
+    }
+    if (patch.loadingContainers) {
+        state._isLoadingContainers = *patch.loadingContainers;
+        parts |= S::Containers;
+    }
+    if (patch.containerAction) {
+        state._containerActionInProgress = *patch.containerAction;
+        parts |= S::Containers;
+    }
     state.redraw(parts);
 }

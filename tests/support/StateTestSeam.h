@@ -17,6 +17,10 @@ struct StatePatch {
     std::optional<std::optional<JsonList>> containers = std::nullopt;
     std::optional<std::optional<JsonList>> history = std::nullopt;
     std::optional<QString> timeRange = std::nullopt;
+    std::optional<bool> loadingServices = std::nullopt;
+    std::optional<std::optional<QString>> serviceAction = std::nullopt;
+    std::optional<bool> loadingContainers = std::nullopt;
+    std::optional<std::optional<QString>> containerAction = std::nullopt;
 };
 
 struct StateTestSeam {

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 Timings quickTimings()
@@ -100,6 +101,29 @@ HttpResult sendAndWait(bool post, const QString& url, std::chrono::milliseconds 
     (void)QTest::qWaitFor([&] { return result.has_value(); }, static_cast<int>(limit.count()) + 5000);
     return result.value_or(HttpResult{});
 }
+
+void ScriptedDialogs::confirm(const Confirmation& question, QObject* context, Answer reply)
+{
+    asked.append(question);
+    if (hold) {
+        held_ = std::move(reply);
+        return;
+    }
+    QTimer::singleShot(0, context, [reply, value = answer] { reply(value); });
+}
+
+void ScriptedDialogs::answerHeld(std::optional<bool> value)
+{
+    if (held_)
+        std::exchange(held_, {})(value);
+}
+
+void ScriptedDialogs::showContainerLogs(const QString& name, const QStringList& lines)
+{
+    containerLogs.append({name, lines});
+}
+
+void ScriptedDialogs::showServiceLogs(const QString& name) { serviceLogs.append(name); }
 
 Settings settingsFor(const QStringList& candidates)
 {

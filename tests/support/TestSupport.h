@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogHost.h"
 #include "HttpClient.h"
 #include "KelmoSim.h"
 #include "NotificationQueue.h"
@@ -39,6 +40,28 @@ public:
     QStringList successes() const { return ofKind(Notification::Kind::Success); }
     QStringList ofKind(Notification::Kind kind) const;
     QList<Notification> posted;
+};
+
+// Answers the state's dialogs as a test says, without widgets, and keeps
+// what was asked and shown.
+class ScriptedDialogs final : public DialogHost {
+public:
+    // The answer to the next questions (true: yes, false: no, nullopt:
+    // dismissed), given on the event loop; "hold" keeps them unanswered.
+    std::optional<bool> answer;
+    bool hold = false;
+    QList<Confirmation> asked;
+    QList<QPair<QString, QStringList>> containerLogs;  // name, lines
+    QStringList serviceLogs;
+    // Answers the question kept by hold.
+    void answerHeld(std::optional<bool> value);
+
+    void confirm(const Confirmation& question, QObject* context, Answer answer) override;
+    void showContainerLogs(const QString& name, const QStringList& lines) override;
+    void showServiceLogs(const QString& name) override;
+
+private:
+    Answer held_;
 };
 
 Settings settingsFor(const QStringList& candidates);

@@ -8,6 +8,7 @@
 #include "Theme.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
@@ -137,6 +138,56 @@ int main(int argc, char* argv[])
     shootPage("06-system-monitor-mock-data");
     sim.clearScripts();
     step("live data again", [&] { return !state.isMockData(); }, 8000);
+
+    // The remote-control panels, collapsed monitor, and their dialogs.
+    state._toggleSystemMonitor();
+    step("the lists", [&] { return state.services() && state.containers(); }, 8000);
+    step("the notification to close", [&] { return !dashboard.notifications().current(); }, 8000);
+    shootPage("09-services-and-docker");
+
+    // A dialog is a window of its own over the dashboard: draw both.
+    auto shootDialog = [&](const QString& name, const char* dialogName) {
+        settle(200);
+        QWidget* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String(dialogName))
+                dialog = w;
+        if (!dialog) {
+            std::fprintf(stderr, "screenshots: no dialog %s\n", dialogName);
+            ++failures;
+            return;
+        }
+        QPixmap picture = window.grab();
+        {
+            QPainter painter(&picture);
+            const QPoint at = window.mapFromGlobal(dialog->mapToGlobal(QPoint(0, 0)));
+            painter.drawPixmap(at, dialog->grab());
+        }
+        const QString path = outDir + "/" + name + ".png";
+        if (!picture.save(path)) {
+            std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+            ++failures;
+        } else {
+            std::printf("%s\n", qPrintable(path));
+        }
+        static_cast<QDialog*>(dialog)->reject();
+        settle(100);
+    };
+    state._showContainerLogs(QStringLiteral("3f2a9c1b7d4e"), QStringLiteral("netdata"));
+    step("the container log", [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("containerLogs"))
+                return true;
+        return false;
+    });
+    shootDialog("10-container-logs", "containerLogs");
+    state._showServiceLogs(QStringLiteral("nginx"));
+    shootDialog("11-service-logs", "serviceLogsDialog");
+    state._rebootKelmoPC();
+    shootDialog("12-confirm-reboot", "confirmation");
+    state._shutdownKelmoPC();
+    shootDialog("13-confirm-shutdown", "confirmation");
+    state._toggleSystemMonitor();
 
     step("the notification to close", [&] { return !dashboard.notifications().current(); }, 8000);
     state._disconnect();

@@ -2,9 +2,13 @@
 
 #include "AdminDashboardState.h"
 #include "ConnectionCard.h"
+#include "DockerPanel.h"
 #include "Icons.h"
+#include "ModalDialog.h"
 #include "NotificationBar.h"
 #include "NotificationQueue.h"
+#include "ServiceLogsWidget.h"
+#include "ServicesPanel.h"
 #include "SystemMonitorCard.h"
 #include "Theme.h"
 #include "TintedBox.h"
@@ -12,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPointer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -85,7 +90,7 @@ QWidget* buildAppBar(QLabel*& versionLabel)
 AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings, QWidget* parent)
     : QWidget(parent),
       queue_(std::make_unique<NotificationQueue>(timings)),
-      state_(std::make_unique<AdminDashboardState>(settings, timings, *queue_))
+      state_(std::make_unique<AdminDashboardState>(settings, timings, *queue_, static_cast<DialogHost*>(this)))
 {
     setObjectName(QStringLiteral("adminDashboard"));
     auto* root = new QVBoxLayout(this);
@@ -131,6 +136,10 @@ AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings,
     connectedColumn->setSpacing(16);
     systemMonitor_ = new SystemMonitorCard(*state_);
     connectedColumn->addWidget(systemMonitor_);
+    servicesPanel_ = new ServicesPanel(*state_);
+    connectedColumn->addWidget(servicesPanel_);
+    dockerPanel_ = new DockerPanel(*state_);
+    connectedColumn->addWidget(dockerPanel_);
     column->addWidget(connectedArea_);
     column->addStretch(1);
 
@@ -167,3 +176,49 @@ void AdminDashboard::showEvent(QShowEvent* event)
 void AdminDashboard::showVersion() { versionLabel_->setText("Version " + state_->appVersion()); }
 
 void AdminDashboard::showConnectedCards() { connectedArea_->setVisible(state_->isConnected()); }
+
+void AdminDashboard::confirm(const Confirmation& question, QObject* context, Answer answer)
+{
+    const bool danger = question.tone == Confirmation::Tone::Danger;
+    const QColor colour = danger ? Theme::red : Theme::orange;
+    auto* dialog = new ModalDialog(this, question.title, danger ? Icon::powerSettingsNew : Icon::warning, colour);
+    dialog->setObjectName(QStringLiteral("confirmation"));
+    auto* text = new QLabel(question.text);
+    text->setObjectName(QStringLiteral("confirmationText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setMinimumWidth(420);
+    dialog->content()->addWidget(text);
+    enum { No = 2, Yes = 3 };
+    dialog->addButton(QStringLiteral("Cancel"), No);
+    dialog->addButton(question.confirmText, Yes, true, colour);
+    const QPointer<QObject> guard(context);
+    connect(dialog, &QDialog::finished, context, [guard, answer](int code) {
+        if (!guard)
+            return;
+        answer(code == Yes ? std::optional<bool>(true) : code == No ? std::optional<bool>(false) : std::nullopt);
+    });
+    dialog->openOver();
+}
+
+void AdminDashboard::showContainerLogs(const QString& name, const QStringList& lines)
+{
+    auto* dialog = new ModalDialog(this, "Container Logs: " + name);
+    dialog->setObjectName(QStringLiteral("containerLogs"));
+    QWidget* view = makeContainerLogsView(lines);
+    view->setFixedSize(600, 400);
+    dialog->content()->addWidget(view);
+    dialog->addButton(QStringLiteral("Close"), QDialog::Accepted);
+    dialog->openOver();
+}
+
+void AdminDashboard::showServiceLogs(const QString& name)
+{
+    auto* dialog = new ModalDialog(this, "Service Logs: " + name);
+    dialog->setObjectName(QStringLiteral("serviceLogsDialog"));
+    auto* viewer = new ServiceLogsWidget(name);
+    viewer->setFixedSize(600, 400);
+    dialog->content()->addWidget(viewer);
+    dialog->addButton(QStringLiteral("Close"), QDialog::Accepted);
+    dialog->openOver();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogHost.h"
 #include "Settings.h"
 #include "Timings.h"
 
@@ -9,17 +10,19 @@
 
 class AdminDashboardState;
 class ConnectionCard;
+class DockerPanel;
 class NotificationBar;
 class NotificationQueue;
 class QLabel;
 class QScrollArea;
+class ServicesPanel;
 class SystemMonitorCard;
 
 // The one screen of the program: the fixed header and the scrolling page of
-// cards. It owns the notification queue and the dashboard's state, and
-// places the cards; each card redraws itself from the part of the state it
-// shows.
-class AdminDashboard final : public QWidget {
+// cards. It owns the notification queue and the dashboard's state, places
+// the cards (each redraws itself from the part of the state it shows) and
+// opens the dialogs the state asks for, over itself.
+class AdminDashboard final : public QWidget, private DialogHost {
     Q_OBJECT
 public:
     AdminDashboard(const Settings& settings, const Timings& timings, QWidget* parent = nullptr);
@@ -35,6 +38,11 @@ private:
     void showVersion();
     void showConnectedCards();
 
+    // DialogHost
+    void confirm(const Confirmation& question, QObject* context, Answer answer) override;
+    void showContainerLogs(const QString& name, const QStringList& lines) override;
+    void showServiceLogs(const QString& name) override;
+
     // The queue is declared first so that it outlives the state that posts to it.
     std::unique_ptr<NotificationQueue> queue_;
     std::unique_ptr<AdminDashboardState> state_;
@@ -44,6 +52,8 @@ private:
     QWidget* updatesSlot_;
     QWidget* connectedArea_;
     SystemMonitorCard* systemMonitor_ = nullptr;
+    ServicesPanel* servicesPanel_ = nullptr;
+    DockerPanel* dockerPanel_ = nullptr;
     NotificationBar* notificationBar_;
     bool started_ = false;
 };

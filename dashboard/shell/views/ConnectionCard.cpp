@@ -51,6 +51,20 @@ ConnectionCard::ConnectionCard(AdminDashboardState& state, QWidget* parent) : QW
     body->addWidget(mainButton_);
     connect(mainButton_, &QPushButton::clicked, this, &ConnectionCard::onMainButton);
 
+    const auto powerButton = [&](const char* name, char16_t glyph, const QString& text, const QColor& colour) {
+        auto* button = new ActionButton(ActionButton::Variant::Outlined);
+        button->setObjectName(QLatin1String(name));
+        button->setContent(glyph, text, colour);
+        body->addWidget(button);
+        return button;
+    };
+    shutdownButton_ = powerButton("shutdownButton", Icon::powerSettingsNew, QStringLiteral("Shutdown Kelmo PC"), Theme::red);
+    rebootButton_ = powerButton("rebootButton", Icon::restartAlt, QStringLiteral("Reboot Kelmo PC"), Theme::orange);
+    wakeButton_ = powerButton("wakeButton", Icon::power, QStringLiteral("Wake Kelmo PC (WOL)"), Theme::primary);
+    connect(shutdownButton_, &QPushButton::clicked, &state_, &AdminDashboardState::_shutdownKelmoPC);
+    connect(rebootButton_, &QPushButton::clicked, &state_, &AdminDashboardState::_rebootKelmoPC);
+    connect(wakeButton_, &QPushButton::clicked, &state_, &AdminDashboardState::_wakeOnLan);
+
     connect(&state_, &AdminDashboardState::connectionChanged, this, &ConnectionCard::render);
     render();
 }
@@ -79,6 +93,10 @@ void ConnectionCard::render()
     urlLabel_->setVisible(connected);
     if (connected)
         urlLabel_->setText("URL: " + state_.apiBaseUrl());
+
+    shutdownButton_->setVisible(connected);
+    rebootButton_->setVisible(connected);
+    wakeButton_->setVisible(!connected && !state_.isConnecting());
 
     const Mode mode = state_.isConnecting() ? Mode::Connecting : connected ? Mode::Connected : Mode::Disconnected;
     if (mode != mode_) {
