@@ -3,6 +3,7 @@
 // and its end, and repaint what changed; and a full repaint of that page.
 #include "AdminDashboard.h"
 #include "AdminDashboardState.h"
+#include "HistoryChartView.h"
 #include "JsonBody.h"
 #include "StateTestSeam.h"
 #include "TalvoroAdminApp.h"
@@ -35,7 +36,11 @@ class PollBenchmark final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TalvoroAdminApp::setUp(*qApp); }
+    void initTestCase()
+    {
+        TalvoroAdminApp::setUp(*qApp);
+        setChartLibraryDirectory(TALVORO_CHARTS_DIR);
+    }
     void transformOnly();
     void fullPoll();
     void fullRepaint();

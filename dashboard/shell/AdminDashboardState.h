@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogHost.h"
+#include "HistoryQuery.h"
 #include "HttpClient.h"
 #include "JsonBody.h"
 #include "Settings.h"
@@ -61,6 +62,13 @@ public:
     const std::optional<JsonList>& metricsHistory() const { return _metricsHistory; }
     bool isLoadingHistory() const { return _isLoadingHistory; }
     const QString& selectedTimeRange() const { return _selectedTimeRange; }
+    // Counts the changes of _metricsHistory, so that a chart is fed again
+    // only when its samples changed.
+    quint64 metricsHistoryRevision() const { return historyRevision_; }
+
+    // The clock the history's span ends at; the system clock unless a test
+    // sets another.
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
     // ---- Shell: start-up, disposal and notifications (shell/AdminDashboardState.cpp) ----
     // The start-up schedule, run when the dashboard is first shown.
@@ -91,6 +99,15 @@ public:
     // A tap on the System Monitor's header: expand or collapse it.
     void _toggleSystemMonitor();
     void _fetchMetricsHistory();
+    // A span selector's segment was chosen: another span loads; the chosen
+    // one again does nothing.
+    void _selectTimeRange(const QString& rangeKey);
+    // The CPU card's sections load their own data; the outcome goes to done
+    // (on the event loop, unless context is gone first). Events: the list,
+    // empty on any failure. Summary: the object, or nothing on any failure.
+    void _fetchCpuEvents(QObject* context, std::function<void(JsonList)> done);
+    void _fetchWeeklySummary(QObject* context, std::function<void(std::optional<Json>)> done);
+    static QString _formatDateTime(const QString& text);
 
     // ---- Remote control: services (control/Services.cpp) ----
     void _fetchServices();
@@ -180,6 +197,10 @@ private:
     std::optional<JsonList> _metricsHistory;
     bool _isLoadingHistory = false;
     QString _selectedTimeRange = QStringLiteral("1h");
+
+    quint64 historyRevision_ = 0;
+    quint64 historyLoad_ = 0;  // the most recently started history load
+    Clock clock_ = [] { return std::chrono::system_clock::now(); };
 
     Settings settings_;
     Timings timings_;

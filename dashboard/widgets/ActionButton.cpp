@@ -38,8 +38,8 @@ void ActionButton::setContent(char16_t glyph, const QString& text, const QColor&
 {
     spinTimer_.stop();
     accent_ = accent;
-    const QColor iconColor = variant_ == Variant::Filled ? Theme::onPrimary : accent;
-    setIcon(glyph ? QIcon(Icons::pixmap(glyph, iconColor, glyphSize(), devicePixelRatioF())) : QIcon());
+    glyph_ = glyph;
+    setIcon(QIcon());
     setText(text);
     setEnabled(true);
     update();
@@ -64,7 +64,7 @@ int ActionButton::glyphSize() const { return variant_ == Variant::Compact ? 16 :
 
 QSize ActionButton::sizeHint() const
 {
-    const int content = fontMetrics().horizontalAdvance(text()) + (icon().isNull() ? 0 : glyphSize() + kGap);
+    const int content = fontMetrics().horizontalAdvance(text()) + (icon().isNull() && !glyph_ ? 0 : glyphSize() + kGap);
     switch (variant_) {
     case Variant::Filled:
         return {std::max(200, content + 48), 56};
@@ -118,16 +118,23 @@ void ActionButton::paintEvent(QPaintEvent*)
 
     // Icon and label, centred together.
     const int textWidth = fontMetrics().horizontalAdvance(text());
-    const bool withIcon = !icon().isNull();
+    const bool spinning = !icon().isNull();
+    const bool withIcon = spinning || glyph_;
     const int glyph = glyphSize();
     const int gap = variant_ == Variant::Compact ? 6 : kGap;
     const int contentWidth = textWidth + (withIcon ? glyph + gap : 0);
     int x = (width() - contentWidth) / 2;
-    if (withIcon) {
-        const QIcon::Mode mode = QIcon::Normal;  // the glyph's own colour, also while busy
-        icon().paint(&painter, QRect(x, (height() - glyph) / 2, glyph, glyph), Qt::AlignCenter, mode);
-        x += glyph + gap;
+    const QRect glyphBox(x, (height() - glyph) / 2, glyph, glyph);
+    if (spinning) {
+        icon().paint(&painter, glyphBox, Qt::AlignCenter, QIcon::Normal);  // the frame's own colour
+    } else if (glyph_) {
+        painter.setFont(Icons::font(glyph));
+        painter.setPen(variant_ == Variant::Filled ? Theme::onPrimary : label);
+        painter.drawText(glyphBox, Qt::AlignCenter, Icons::glyph(glyph_));
+        painter.setFont(font());
     }
+    if (withIcon)
+        x += glyph + gap;
     painter.setPen(label);
     painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      text());

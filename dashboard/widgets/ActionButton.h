@@ -33,6 +33,7 @@ private:
 
     Variant variant_;
     QColor accent_;
+    char16_t glyph_ = 0;  // drawn from the icon font; a spinner frame while busy
     QTimer spinTimer_;
     int angle_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "TalvoroAdminApp.h"
 #include "TestSupport.h"
 #include "ThinBar.h"
+#include "HistoryChartView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,7 +44,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { TalvoroAdminApp::setUp(*qApp); }
+    void initTestCase()
+    {
+        TalvoroAdminApp::setUp(*qApp);
+        setChartLibraryDirectory(TALVORO_CHARTS_DIR);
+    }
     void init();
     void cleanup() { dashboard_.reset(); }
 
@@ -74,7 +79,7 @@ void SystemMonitorCardTest::init()
 
 void SystemMonitorCardTest::headerOnlyWhileCollapsedOrWithoutMetrics()
 {
-    QVERIFY(!card()->isVisible());  // not connected
+    QVERIFY(!card() || !card()->isVisible());  // not connected
     StateTestSeam::apply(state(), {.connected = true});
     QVERIFY(card()->isVisible());
     QVERIFY(!state().showCharts());

@@ -206,7 +206,9 @@ std::optional<Json> SimModel::history(const std::string& from, const std::string
     if (!start || !end || *end < *start)
         return std::nullopt;
     const double span = *end - *start;
-    const double step = std::max(60.0, span / 120.0);
+    // One sample a minute, as the server records them; four a minute for a
+    // short span. A week is 10,080 samples.
+    const double step = span <= 3600.0 ? 15.0 : 60.0;
     const std::time_t nowT = std::time(nullptr);
     Json samples = Json::array();
     for (double t = *start; t <= *end + 1e-6; t += step) {

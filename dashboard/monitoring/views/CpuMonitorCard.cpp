@@ -1,6 +1,8 @@
 #include "CpuMonitorCard.h"
 
 #include "AdminDashboardState.h"
+#include "CpuLoadSections.h"
+#include "HistorySection.h"
 #include "ElidedLabel.h"
 #include "Icons.h"
 #include "NumberFormat.h"
@@ -94,8 +96,14 @@ QString ProcessRow::shownName() const { return name_->shownText(); }
 QString ProcessRow::cpu() const { return cpu_->text(); }
 QString ProcessRow::memory() const { return memory_->text(); }
 
-CpuMonitorCard::CpuMonitorCard(const AdminDashboardState& state, QWidget* parent)
-    : QWidget(parent), state_(state), rowsLayout_(new QVBoxLayout), rows_(rowsLayout_)
+CpuMonitorCard::CpuMonitorCard(AdminDashboardState& state, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      summary_(new WeeklySummarySection(state)),
+      events_(new CpuEventsSection(state)),
+      history_(new HistorySection(state, HistorySection::Kind::Cpu)),
+      rowsLayout_(new QVBoxLayout),
+      rows_(rowsLayout_)
 {
     setObjectName(QStringLiteral("cpuMonitorCard"));
     auto* layout = new QVBoxLayout(this);
@@ -104,6 +112,10 @@ CpuMonitorCard::CpuMonitorCard(const AdminDashboardState& state, QWidget* parent
     layout->addWidget(buildHeader());
     layout->addWidget(new Separator);
     layout->addWidget(buildTopProcesses());
+    for (QWidget* section : std::initializer_list<QWidget*>{summary_, events_, history_}) {
+        layout->addWidget(new Separator);
+        layout->addWidget(section);
+    }
 }
 
 void CpuMonitorCard::paintEvent(QPaintEvent*)

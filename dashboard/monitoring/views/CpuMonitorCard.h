@@ -8,10 +8,13 @@
 #include <vector>
 
 class AdminDashboardState;
+class CpuEventsSection;
 class ElidedLabel;
+class HistorySection;
 class QLabel;
 class QVBoxLayout;
 class ThinBar;
+class WeeklySummarySection;
 
 // One row of the top processes: name (3/5 of the width), CPU share (1/5)
 // and, after a fixed gap, memory (1/5).
@@ -36,10 +39,13 @@ private:
 class CpuMonitorCard final : public QWidget {
     Q_OBJECT
 public:
-    explicit CpuMonitorCard(const AdminDashboardState& state, QWidget* parent = nullptr);
+    explicit CpuMonitorCard(AdminDashboardState& state, QWidget* parent = nullptr);
     void render();
 
     std::vector<ProcessRow*> processRows() const { return rows_.rows(); }
+    WeeklySummarySection* weeklySummary() const { return summary_; }
+    CpuEventsSection* events() const { return events_; }
+    HistorySection* history() const { return history_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +61,9 @@ private:
     void renderProcesses();
 
     const AdminDashboardState& state_;
+    WeeklySummarySection* summary_;
+    CpuEventsSection* events_;
+    HistorySection* history_;
     Panel usage_{};
     Panel temperature_{};
     QLabel* noProcesses_ = nullptr;

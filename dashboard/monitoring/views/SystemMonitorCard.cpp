@@ -4,6 +4,7 @@
 #include "Card.h"
 #include "CollapsibleHeader.h"
 #include "CpuMonitorCard.h"
+#include "HistorySection.h"
 #include "Icons.h"
 #include "MetricTile.h"
 #include "NumberFormat.h"
@@ -129,6 +130,8 @@ void SystemMonitorCard::buildBody()
     Theme::setRole(note, Theme::Role::Note);
     layout->addWidget(note);
     layout->addWidget(new Separator);
+    history_ = new HistorySection(state_, HistorySection::Kind::RamGpu);
+    layout->addWidget(history_);
     cardLayout_->addWidget(body_);
 }
 

@@ -11,6 +11,7 @@
 class AdminDashboardState;
 class CollapsibleHeader;
 class CpuMonitorCard;
+class HistorySection;
 class MetricTile;
 class QLabel;
 class QVBoxLayout;
@@ -27,6 +28,7 @@ public:
 
     // Null until the body has been shown once.
     CpuMonitorCard* cpuCard() const { return cpuCard_; }
+    HistorySection* ramGpuHistory() const { return history_; }
     std::vector<MetricTile*> diskTiles() const;
 
 private:
@@ -44,6 +46,7 @@ private:
     QWidget* body_ = nullptr;
     QWidget* mockBanner_ = nullptr;
     CpuMonitorCard* cpuCard_ = nullptr;
+    HistorySection* history_ = nullptr;
     MetricTile* ramTile_ = nullptr;
     MetricTile* gpuTile_ = nullptr;
     QWidget* diskSection_ = nullptr;

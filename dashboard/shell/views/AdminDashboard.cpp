@@ -128,18 +128,13 @@ AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings,
     topRow->addWidget(updatesSlot_, 1, Qt::AlignTop);
     column->addLayout(topRow);
 
-    // The cards shown only while connected: System Monitor, services, Docker.
+    // The cards shown only while connected: System Monitor, services, Docker
+    // (made at the first connect).
     connectedArea_ = new QWidget;
     connectedArea_->setObjectName(QStringLiteral("connectedArea"));
     auto* connectedColumn = new QVBoxLayout(connectedArea_);
     connectedColumn->setContentsMargins(0, 0, 0, 0);
     connectedColumn->setSpacing(16);
-    systemMonitor_ = new SystemMonitorCard(*state_);
-    connectedColumn->addWidget(systemMonitor_);
-    servicesPanel_ = new ServicesPanel(*state_);
-    connectedColumn->addWidget(servicesPanel_);
-    dockerPanel_ = new DockerPanel(*state_);
-    connectedColumn->addWidget(dockerPanel_);
     column->addWidget(connectedArea_);
     column->addStretch(1);
 
@@ -175,7 +170,19 @@ void AdminDashboard::showEvent(QShowEvent* event)
 
 void AdminDashboard::showVersion() { versionLabel_->setText("Version " + state_->appVersion()); }
 
-void AdminDashboard::showConnectedCards() { connectedArea_->setVisible(state_->isConnected()); }
+void AdminDashboard::showConnectedCards()
+{
+    if (state_->isConnected() && !systemMonitor_) {
+        auto* connectedColumn = connectedArea_->layout();
+        systemMonitor_ = new SystemMonitorCard(*state_);
+        connectedColumn->addWidget(systemMonitor_);
+        servicesPanel_ = new ServicesPanel(*state_);
+        connectedColumn->addWidget(servicesPanel_);
+        dockerPanel_ = new DockerPanel(*state_);
+        connectedColumn->addWidget(dockerPanel_);
+    }
+    connectedArea_->setVisible(state_->isConnected());
+}
 
 void AdminDashboard::confirm(const Confirmation& question, QObject* context, Answer answer)
 {
