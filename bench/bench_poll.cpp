@@ -4,6 +4,8 @@
 #include "AdminDashboard.h"
 #include "AdminDashboardState.h"
 #include "HistoryChartView.h"
+#include "HistorySection.h"
+#include "SimModel.h"
 #include "JsonBody.h"
 #include "StateTestSeam.h"
 #include "TalvoroAdminApp.h"
@@ -13,6 +15,15 @@
 #include <QtTest>
 
 namespace {
+
+// A week of one-minute history samples (10,080), as the simulator serves them:
+// a daily rhythm, an hourly wobble and noise.
+Json weekOfSamples()
+{
+    kelmosim::SimModel model(7);
+    return *model.history("2026-12-08T12:00:00.000", "2026-12-15T11:59:00.000");
+}
+
 const char* kReply = R"({
   "timestamp": "2026-12-15T17:15:48.000",
   "cpu": {"usage": 24.8, "temp": 50.2, "cores": 8},
@@ -44,6 +55,7 @@ private slots:
     void transformOnly();
     void fullPoll();
     void fullRepaint();
+    void applyWeekOfHistory();
 
 private:
     static HttpResult reply()
@@ -102,13 +114,41 @@ void PollBenchmark::fullPoll()
     }
 }
 
-// The whole expanded page painted again (a resize, or the window uncovered).
+// The whole expanded page, with a week of history in its charts, painted
+// again (a resize, or the window uncovered).
 void PollBenchmark::fullRepaint()
 {
     AdminDashboard dashboard(settingsFor({refusedUrl(), refusedUrl()}), quickTimings());
     showExpandedPage(dashboard, reply());
+    const Json week = weekOfSamples();
+    StateTestSeam::apply(dashboard.state(), {.history = JsonList(week.begin(), week.end())});
+    dashboard.resize(1100, 2600);  // the whole page in view, charts included
+    QCoreApplication::processEvents();
+    for (auto* section : dashboard.findChildren<HistorySection*>())
+        if (HistoryChartView* chart = section->firstChart())
+            qInfo("chart %s: %lld points, %d wide", qPrintable(chart->accessibleName()),
+                  qlonglong(chart->seriesPoints(0).size()), chart->width());
     QBENCHMARK {
         dashboard.repaint();
+    }
+}
+
+// A week of one-minute samples (10,080): decoded, then both history sections'
+// charts fed.
+void PollBenchmark::applyWeekOfHistory()
+{
+    AdminDashboard dashboard(settingsFor({refusedUrl(), refusedUrl()}), quickTimings());
+    showExpandedPage(dashboard, reply());
+    HttpResult result;
+    result.status = 200;
+    result.contentType = "application/json";
+    result.body = QByteArray::fromStdString(weekOfSamples().dump());
+    qInfo("history reply: %lld bytes", qlonglong(result.body.size()));
+    QBENCHMARK {
+        const JsonOutcome parsed = parseJsonBody(result);
+        StateTestSeam::apply(dashboard.state(),
+                             {.history = JsonList(parsed.value->begin(), parsed.value->end())});
+        QCoreApplication::processEvents();
     }
 }
 

@@ -27,6 +27,11 @@ public:
     virtual QStringList bottomLabels() const = 0;
     virtual QList<double> bottomTicks() const = 0;
     virtual QList<QPointF> seriesPoints(int series) const = 0;
+    // How often the chart was fed (its series replaced).
+    int timesFed() const { return timesFed_; }
+
+protected:
+    int timesFed_ = 0;
 };
 
 // Makes a chart: Simple (the title picks the series) or the CPU chart. When

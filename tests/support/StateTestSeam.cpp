@@ -34,6 +34,7 @@ void StateTestSeam::apply(AdminDashboardState& state, const StatePatch& patch)
     }
     if (patch.history) {
         state._metricsHistory = *patch.history;
+        ++state.historyRevision_;
         parts |= S::History;
     }
     if (patch.timeRange) {

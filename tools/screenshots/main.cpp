@@ -131,7 +131,15 @@ int main(int argc, char* argv[])
     state._toggleSystemMonitor();
     nextPoll("a poll with the card expanded");
     shoot("04-system-monitor");
+    step("the history", [&] { return !state.isLoadingHistory() && state.metricsHistory(); }, 8000);
+    settle(400);  // the events and the summary answer
     shootPage("05-system-monitor-page");
+    // The history over each longer span.
+    for (const char* span : {"6h", "24h", "7d"}) {
+        state._selectTimeRange(QString::fromLatin1(span));
+        step("the history", [&] { return !state.isLoadingHistory(); }, 10000);
+        shootPage(QStringLiteral("05-system-monitor-page-") + QLatin1String(span));
+    }
 
     sim.script("GET", "/metrics/hardware/current", {404, "application/json", R"({"detail":"Not Found"})"});
     step("mock data", [&] { return state.isMockData(); }, 8000);

@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPainter>
 #include <QSplineSeries>
 #include <QVBoxLayout>
@@ -110,6 +111,10 @@ HistoryChart::HistoryChart(Kind kind, const QString& title, QWidget* parent)
         series->setPointsVisible(false);
         chart_->addSeries(series);
         series_.append(series);
+        auto* dense = new QLineSeries;
+        dense->setPen(QPen(colour, 2));
+        chart_->addSeries(dense);
+        dense_.append(dense);
         kinds_.push_back(which);
     };
 
@@ -131,8 +136,10 @@ HistoryChart::HistoryChart(Kind kind, const QString& title, QWidget* parent)
         yValues_->setLineVisible(false);
         chart_->addAxis(xValues_, Qt::AlignBottom);
         chart_->addAxis(yValues_, Qt::AlignLeft);
-        series_.front()->attachAxis(xValues_);
-        series_.front()->attachAxis(yValues_);
+        for (QXYSeries* series : {static_cast<QXYSeries*>(series_.front()), static_cast<QXYSeries*>(dense_.front())}) {
+            series->attachAxis(xValues_);
+            series->attachAxis(yValues_);
+        }
     } else {
         setFixedHeight(300);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +152,7 @@ HistoryChart::HistoryChart(Kind kind, const QString& title, QWidget* parent)
         chart_->addAxis(bottom_, Qt::AlignBottom);
         chart_->addAxis(left_, Qt::AlignLeft);
         chart_->addAxis(right_, Qt::AlignRight);
-        for (QSplineSeries* series : series_) {
+        for (QXYSeries* series : std::initializer_list<QXYSeries*>{series_[0], series_[1], dense_[0], dense_[1]}) {
             series->attachAxis(bottom_);
             series->attachAxis(left_);
             series->attachAxis(right_);
@@ -171,6 +178,7 @@ void HistoryChart::feed()
     if (columns == fedColumns_)
         return;
     fedColumns_ = columns;
+    ++timesFed_;
     double low = 0, high = 0, last = 0;
     bool any = false;
     for (std::size_t i = 0; i < points_.size(); ++i) {
@@ -181,7 +189,11 @@ void HistoryChart::feed()
         }
         if (!points_[i].isEmpty())
             last = std::max(last, points_[i].back().x());
-        series_[int(i)]->replace(thinnedToColumns(points_[i], columns));
+        // Two-pixel columns: each keeps its lowest and highest point.
+        const int buckets = std::max(1, columns / 2);
+        const bool thin = points_[i].size() > buckets;
+        series_[int(i)]->replace(thin ? QList<QPointF>() : points_[i]);
+        dense_[int(i)]->replace(thin ? thinnedToColumns(points_[i], buckets) : QList<QPointF>());
     }
     placeAxes(last, low, high);
 }
@@ -212,7 +224,11 @@ void HistoryChart::placeAxes(double lastIndex, double low, double high)
     }
 }
 
-QList<QPointF> HistoryChart::seriesPoints(int series) const { return series_.value(series)->points(); }
+QList<QPointF> HistoryChart::seriesPoints(int series) const
+{
+    const QList<QPointF> smooth = series_.value(series)->points();
+    return smooth.isEmpty() ? dense_.value(series)->points() : smooth;
+}
 
 QStringList HistoryChart::leftLabels() const { return visibleLabels(left_); }
 QStringList HistoryChart::rightLabels() const { return visibleLabels(right_); }

@@ -6,15 +6,19 @@
 #include <vector>
 
 class QCategoryAxis;
+class QLineSeries;
 class QChart;
 class QChartView;
 class QSplineSeries;
 class QValueAxis;
 
 // A history chart, fed with the loaded samples and kept for as long as its
-// section: fed again only when the samples change, and thinned to the pixel
-// columns it has (each column's lowest and highest point), so a week of
-// one-minute samples draws as fast as an hour.
+// section: fed again only when the samples change. Each quantity is drawn as
+// a smoothed curve through its points. When there are more samples than pixel
+// columns (a day or a week of one-minute samples), it is drawn instead as a
+// line through each two-pixel column's lowest and highest point: no peak is
+// lost, smoothing between points a pixel apart cannot be seen, and stroking
+// thousands of curve segments would take hundreds of milliseconds a repaint.
 //  - Simple: a framed box 250 high with the title in bold and one series,
 //    the RAM usage when the title contains "RAM", else the GPU temperature;
 //    value labels on the left only, grid both ways, a border all round.
@@ -47,6 +51,7 @@ private:
     QChart* chart_;
     QChartView* view_;
     QList<QSplineSeries*> series_;
+    QList<QLineSeries*> dense_;  // the same quantities, when thinned
     std::vector<HistorySeries> kinds_;
     std::vector<QList<QPointF>> points_;  // every sample, per series
     QValueAxis* xValues_ = nullptr;       // simple chart
