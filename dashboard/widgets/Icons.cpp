@@ -4,7 +4,6 @@
 
 #include <QFontDatabase>
 #include <QLabel>
-#include <QPainter>
 
 namespace Icons {
 
@@ -29,19 +28,6 @@ QFont font(int pixelSize)
 }
 
 QString glyph(char16_t codepoint) { return QString(QChar(codepoint)); }
-
-QPixmap pixmap(char16_t codepoint, const QColor& color, int size, qreal devicePixelRatio)
-{
-    QPixmap pm(QSize(size, size) * devicePixelRatio);
-    pm.setDevicePixelRatio(devicePixelRatio);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font(size));
-    painter.setPen(color);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph(codepoint));
-    return pm;
-}
 
 QLabel* label(char16_t codepoint, const QColor& color, int size, const QString& accessibleName, QWidget* parent)
 {

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPixmap>
 #include <QString>
 
 class QLabel;
@@ -61,7 +60,6 @@ namespace Icons {
 bool loadFont();
 QFont font(int pixelSize);
 QString glyph(char16_t codepoint);
-QPixmap pixmap(char16_t codepoint, const QColor& color, int size, qreal devicePixelRatio = 1.0);
 
 // A label that shows one glyph; accessibleName describes it for screen readers.
 QLabel* label(char16_t codepoint, const QColor& color, int size, const QString& accessibleName,

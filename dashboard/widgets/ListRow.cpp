@@ -34,7 +34,7 @@ ListRow::ListRow(int lineCount, QWidget* parent) : QWidget(parent)
         auto* line = new QLabel;
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
-        line->setObjectName(QStringLiteral("rowLine%1").arg(i));
+        line->setObjectName("rowLine" + QString::number(i));
         Theme::setRole(line, Theme::Role::Muted);
         texts->addWidget(line);
         lines_.push_back(line);
