@@ -263,7 +263,11 @@ Json SimModel::cpuEvents(int limit)
 
 Json SimModel::weeklySummary()
 {
-    return Json{{"avg_cpu", 23.46}, {"peak_cpu", 99.6}, {"avg_temp", 51.23}, {"peak_temp", 89.75}, {"high_load_count", 12},
+    // The week moves on: the averages drift with the current load.
+    std::lock_guard lock(mutex_);
+    const double drift = (cpu_.value - 23.0) * 0.05;
+    return Json{{"avg_cpu", round2(23.46 + drift)}, {"peak_cpu", 99.6}, {"avg_temp", round2(51.23 + drift * 0.4)},
+                {"peak_temp", 89.75}, {"high_load_count", 12 + static_cast<int>(std::time(nullptr) / 3600 % 5)},
                 {"samples", 120960}};
 }
 

@@ -101,7 +101,6 @@ HistoryChart::HistoryChart(Kind kind, const QString& title, QWidget* parent)
     chart_->setPlotAreaBackgroundPen(QPen(kGrid, 1));  // the border around the plot area
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setFrameShape(QFrame::NoFrame);
-    view_->setStyleSheet(QString());
     view_->setBackgroundBrush(Qt::NoBrush);
 
     auto* layout = new QVBoxLayout(this);
