@@ -129,6 +129,9 @@ public:
     // ---- Self-update (update/) ----
     void _loadAppVersion();
     void _checkForUpdates();
+    static bool _isNewerVersion(const QString& latest, const QString& current);
+    void _showUpdateDialog(const QString& latestVersion, const std::optional<QString>& downloadAddress);
+    void _downloadUpdate(const QString& downloadAddress);
 
 signals:
     // Each part of the state notifies on its own signal, so a view redraws

@@ -32,4 +32,9 @@ public:
     virtual void showContainerLogs(const QString& name, const QStringList& lines) = 0;
     // The log viewer of one service.
     virtual void showServiceLogs(const QString& name) = 0;
+
+    // A newer release is out: "Later" (false) or "Download" (true); closing
+    // it any other way answers false.
+    virtual void offerUpdate(const QString& currentVersion, const QString& latestVersion, QObject* context,
+                             std::function<void(bool)> answer) = 0;
 };

@@ -1,12 +1,83 @@
-// Version lookup and release checks.
+// The program's own version, the release checks and the update dialog.
 #include "AdminDashboardState.h"
+#include "ReleaseFeed.h"
+
+#ifndef TALVORO_PRODUCT_VERSION
+#define TALVORO_PRODUCT_VERSION ""
+#endif
 
 void AdminDashboardState::_loadAppVersion()
 {
-    // The version lookup is not part of the dashboard yet: "1.0.0" stays.
+    const QString version = shownVersion(QStringLiteral(TALVORO_PRODUCT_VERSION));
+    if (version.isEmpty())
+        return;  // no version recorded: "1.0.0" stays
+    _appVersion = version;
+    redraw(Updates);
+}
+
+bool AdminDashboardState::_isNewerVersion(const QString& latest, const QString& current)
+{
+    return isNewerVersion(latest, current);
 }
 
 void AdminDashboardState::_checkForUpdates()
 {
     emit updateCheckStarted();
+    _isCheckingUpdates = true;
+    _latestVersion.reset();
+    redraw(Updates);
+    Http::get(this, settings_.releaseFeedUrl, timings_.releaseFeedTimeout, [this](const HttpResult& result) {
+        if (disposed_)
+            return;
+        const QString failed = QStringLiteral("Failed to check for updates: ");
+        const auto fail = [&](const QString& text) {
+            _isCheckingUpdates = false;
+            redraw(Updates);
+            _showErrorSnackBar(failed + text);
+        };
+        if (!result.answered()) {
+            fail(result.error);
+            return;
+        }
+        if (result.status != 200) {
+            fail("Exception: Failed to fetch releases: " + QString::number(result.status));
+            return;
+        }
+        const JsonOutcome parsed = parseJsonBody(result);
+        if (!parsed.value) {
+            fail(parsed.error);
+            return;
+        }
+        const auto release = parseRelease(*parsed.value);
+        if (const auto* error = std::get_if<QString>(&release)) {
+            fail(*error);
+            return;
+        }
+        const Release& found = std::get<Release>(release);
+        _latestVersion = found.latestVersion;
+        _isCheckingUpdates = false;
+        redraw(Updates);
+        if (_isNewerVersion(found.latestVersion, _appVersion))
+            _showUpdateDialog(found.latestVersion, found.downloadAddress);
+        else
+            _showSuccessSnackBar(QStringLiteral("You are running the latest version!"));
+    });
+}
+
+void AdminDashboardState::_showUpdateDialog(const QString& latestVersion, const std::optional<QString>& downloadAddress)
+{
+    if (!downloadAddress || !dialogs_)
+        return;
+    const QString address = *downloadAddress;
+    dialogs_->offerUpdate(_appVersion, latestVersion, this, [this, address](bool download) {
+        if (download && !disposed_)
+            _downloadUpdate(address);
+    });
+}
+
+void AdminDashboardState::_downloadUpdate(const QString&)
+{
+    // Downloading, checking and unpacking a release, and the hand-off to the
+    // updater, are not part of the dashboard yet.
+    _showErrorSnackBar(QStringLiteral("Update failed: Exception: downloading updates is not available yet"));
 }

@@ -105,9 +105,10 @@ void HistoryLoadingTest::onlyTheLatestLoadApplies()
     connectState();
     // The 6h load answers late, after the 24h one chosen meanwhile.
     sim_->script("GET", "/metrics/hardware/history", delayedReply(400, 200, R"([{}, {}, {}, {}, {}, {}])"), 1);
-    sim_->script("GET", "/metrics/hardware/history", reply(200, R"([{}, {}])"), 1);
     QSignalSpy redraws(state_.get(), &AdminDashboardState::historyChanged);
     state_->_selectTimeRange(QStringLiteral("6h"));
+    QTRY_COMPARE_WITH_TIMEOUT(historyRequests().size(), std::size_t(2), 2000);  // the server holds it
+    sim_->script("GET", "/metrics/hardware/history", reply(200, R"([{}, {}])"), 1);
     state_->_selectTimeRange(QStringLiteral("24h"));
     QTRY_VERIFY_WITH_TIMEOUT(!state_->isLoadingHistory(), 2000);
     QCOMPARE(int(state_->metricsHistory()->size()), 2);

@@ -297,7 +297,9 @@ void ConnectionTest::startUpChecksForUpdatesAndSendsNothingToTheServer()
     auto server = startSim();
     QVERIFY(server);
     RecordingSink sink;
-    const Timings timings = quickTimings();
+    Timings timings = quickTimings();
+    timings.startupUpdateDelay = std::chrono::milliseconds(200);
+    timings.updateCheckPeriod = std::chrono::milliseconds(500);
     AdminDashboardState state(settingsFor({baseUrl(*server), baseUrl(*server)}), timings, sink);
     QSignalSpy checks(&state, &AdminDashboardState::updateCheckStarted);
     QElapsedTimer clock;
@@ -326,6 +328,7 @@ void ConnectionTest::closingBeforeTheStartUpDelayChecksNothing()
 {
     RecordingSink sink;
     Timings timings = quickTimings();
+    timings.startupUpdateDelay = std::chrono::milliseconds(200);
     timings.updateCheckPeriod = std::chrono::milliseconds(60000);
     AdminDashboardState state(settingsFor({refusedUrl(), refusedUrl()}), timings, sink);
     QSignalSpy checks(&state, &AdminDashboardState::updateCheckStarted);

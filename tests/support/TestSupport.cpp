@@ -19,8 +19,9 @@ Timings quickTimings()
     t.historyTimeout = milliseconds(600);
     t.actionTimeout = milliseconds(600);
     t.refreshDelay = milliseconds(50);
-    t.startupUpdateDelay = milliseconds(200);
-    t.updateCheckPeriod = milliseconds(500);
+    // Release checks only where a test asks for them (it sets its own delays).
+    t.startupUpdateDelay = milliseconds(3600000);
+    t.updateCheckPeriod = milliseconds(3600000);
     t.releaseFeedTimeout = milliseconds(600);
     t.exitDelay = milliseconds(100);
     t.errorNotification = milliseconds(250);
@@ -125,9 +126,18 @@ void ScriptedDialogs::showContainerLogs(const QString& name, const QStringList& 
 
 void ScriptedDialogs::showServiceLogs(const QString& name) { serviceLogs.append(name); }
 
+void ScriptedDialogs::offerUpdate(const QString& currentVersion, const QString& latestVersion, QObject* context,
+                                  std::function<void(bool)> answer)
+{
+    offers.append({currentVersion, latestVersion});
+    QTimer::singleShot(0, context, [answer, value = offerAnswer] { answer(value); });
+}
+
 Settings settingsFor(const QStringList& candidates)
 {
     Settings s = Settings::compiledIn();
     s.candidateBaseUrls = candidates;
+    // No test asks a real release feed: a port where nothing listens, unless it sets one.
+    s.releaseFeedUrl = refusedUrl() + "/repos/talvoro/talvoro-admin/releases/latest";
     return s;
 }

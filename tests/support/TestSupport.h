@@ -59,6 +59,11 @@ public:
     void confirm(const Confirmation& question, QObject* context, Answer answer) override;
     void showContainerLogs(const QString& name, const QStringList& lines) override;
     void showServiceLogs(const QString& name) override;
+    // Update offers: the versions shown; each is answered with offerAnswer.
+    QList<QPair<QString, QString>> offers;
+    bool offerAnswer = false;
+    void offerUpdate(const QString& currentVersion, const QString& latestVersion, QObject* context,
+                     std::function<void(bool)> answer) override;
 
 private:
     Answer held_;

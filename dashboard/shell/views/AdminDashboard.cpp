@@ -1,5 +1,6 @@
 #include "AdminDashboard.h"
 
+#include "ActionButton.h"
 #include "AdminDashboardState.h"
 #include "ConnectionCard.h"
 #include "DockerPanel.h"
@@ -12,6 +13,7 @@
 #include "SystemMonitorCard.h"
 #include "Theme.h"
 #include "TintedBox.h"
+#include "UpdatesCard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,9 +125,8 @@ AdminDashboard::AdminDashboard(const Settings& settings, const Timings& timings,
     topRow->setSpacing(16);
     connectionCard_ = new ConnectionCard(*state_);
     topRow->addWidget(connectionCard_, 1, Qt::AlignTop);
-    updatesSlot_ = new QWidget;
-    updatesSlot_->setObjectName(QStringLiteral("updatesSlot"));
-    topRow->addWidget(updatesSlot_, 1, Qt::AlignTop);
+    updatesCard_ = new UpdatesCard(*state_);
+    topRow->addWidget(updatesCard_, 1, Qt::AlignTop);
     column->addLayout(topRow);
 
     // The cards shown only while connected: System Monitor, services, Docker
@@ -216,6 +217,39 @@ void AdminDashboard::showContainerLogs(const QString& name, const QStringList& l
     view->setFixedSize(600, 400);
     dialog->content()->addWidget(view);
     dialog->addButton(QStringLiteral("Close"), QDialog::Accepted);
+    dialog->openOver();
+}
+
+void AdminDashboard::offerUpdate(const QString& currentVersion, const QString& latestVersion, QObject* context,
+                                 std::function<void(bool)> answer)
+{
+    auto* dialog = new ModalDialog(this, QStringLiteral("Update Available"), Icon::systemUpdate, Theme::primary);
+    dialog->setObjectName(QStringLiteral("updateDialog"));
+    auto* intro = new QLabel(QStringLiteral("A new version is available!"));
+    dialog->content()->addWidget(intro);
+    const auto versionRow = [&](const QString& label, const QString& version, const char* name) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(label), 1);
+        auto* value = new QLabel(version);
+        value->setObjectName(QLatin1String(name));
+        value->setTextFormat(Qt::PlainText);
+        QFont bold = value->font();
+        bold.setBold(true);
+        value->setFont(bold);
+        row->addWidget(value);
+        dialog->content()->addLayout(row);
+    };
+    versionRow(QStringLiteral("Current Version:"), currentVersion, "dialogCurrentVersion");
+    versionRow(QStringLiteral("Latest Version:"), latestVersion, "dialogLatestVersion");
+    enum { Later = 2, Download = 3 };
+    dialog->addButton(QStringLiteral("Later"), Later);
+    dialog->addButton(QStringLiteral("Download"), Download, true, Theme::primary)->setContent(
+        Icon::download, QStringLiteral("Download"), Theme::primary);
+    const QPointer<QObject> guard(context);
+    connect(dialog, &QDialog::finished, context, [guard, answer](int code) {
+        if (guard)
+            answer(code == Download);
+    });
     dialog->openOver();
 }
 

@@ -42,6 +42,8 @@ private:
     void confirm(const Confirmation& question, QObject* context, Answer answer) override;
     void showContainerLogs(const QString& name, const QStringList& lines) override;
     void showServiceLogs(const QString& name) override;
+    void offerUpdate(const QString& currentVersion, const QString& latestVersion, QObject* context,
+                     std::function<void(bool)> answer) override;
 
     // The queue is declared first so that it outlives the state that posts to it.
     std::unique_ptr<NotificationQueue> queue_;
@@ -49,7 +51,7 @@ private:
     QLabel* versionLabel_;
     QScrollArea* page_;
     ConnectionCard* connectionCard_;
-    QWidget* updatesSlot_;
+    QWidget* updatesCard_;
     QWidget* connectedArea_;
     SystemMonitorCard* systemMonitor_ = nullptr;
     ServicesPanel* servicesPanel_ = nullptr;
