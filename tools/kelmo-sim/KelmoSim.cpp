@@ -360,6 +360,12 @@ void KelmoSim::answerModel(const httplib::Request& request, const std::vector<st
             json(response, {{"success", true}, {"service", segments[1]}, {"action", segments[2]}});
         else
             json(response, {{"detail", "Unknown service: " + segments[1]}}, 404);
+    } else if (method == "GET" && is({"repos", "*", "*", "releases", "latest"})) {
+        // The release feed, as a repository host serves it, for the demo.
+        json(response, {{"tag_name", options_.releaseTag},
+                        {"name", "Talvoro Admin " + options_.releaseTag},
+                        {"html_url", "http://" + request.get_header_value("Host") + "/releases/" + options_.releaseTag},
+                        {"assets", Json::array()}});
     } else if (method == "POST" && is({"system", "reboot"})) {
         json(response, {{"success", true}, {"message", "Rebooting in 5 seconds"}});
         goDown(options_.rebootDowntime);

@@ -40,6 +40,8 @@ struct LoggedRequest {
 struct SimOptions {
     std::chrono::milliseconds rebootDowntime{20000};
     std::chrono::milliseconds shutdownDowntime{60000};
+    // The release the feed endpoint (/repos/<owner>/<repo>/releases/latest) offers.
+    std::string releaseTag = "v1.0.0";
 };
 
 // The simulated Kelmo API server: every request of the real one, with

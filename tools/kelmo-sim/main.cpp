@@ -22,6 +22,7 @@ void usage(std::ostream& out)
            "  --reboot-seconds N      how long a reboot keeps the server away (default 20)\n"
            "  --shutdown-seconds N    how long a shutdown keeps the server away (default 60)\n"
            "  --seed N                seed of the simulated data (default: random)\n"
+           "  --release-tag TAG       the release the feed offers (default v1.0.0)\n"
            "  --help                  show this text\n";
 }
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
                 options.rebootDowntime = std::chrono::seconds(std::stoi(value()));
             } else if (arg == "--shutdown-seconds") {
                 options.shutdownDowntime = std::chrono::seconds(std::stoi(value()));
+            } else if (arg == "--release-tag") {
+                options.releaseTag = value();
             } else if (arg == "--seed") {
                 seed = static_cast<unsigned>(std::stoul(value()));
             } else {

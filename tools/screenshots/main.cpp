@@ -66,6 +66,8 @@ int main(int argc, char* argv[])
     Settings settings = Settings::compiledIn();
     settings.candidateBaseUrls = {QString::fromStdString(sim.baseUrl()),
                                   QStringLiteral("http://127.0.0.1:%1").arg(freePort())};
+    // The simulator serves the release feed too.
+    settings.releaseFeedUrl = QString::fromStdString(sim.baseUrl()) + "/repos/talvoro/talvoro-admin/releases/latest";
     Timings timings;  // the program's own timings
 
     TalvoroAdminApp window(settings, timings);
