@@ -176,6 +176,12 @@ private:
     void runPowerAction(const PowerAction& action);
     void endContainerAction();
     void endServiceAction();
+    void offerRelease(const struct Release& release);
+    void downloadRelease(const struct Release& release);
+    void checkDownloadedArchive(const struct Release& release, const QString& archive, const QString& sha256);
+    void unpackAndHandOver(const QString& archive);
+    void handOver(const QString& unpackDir);
+    void failUpdate(const QString& text);
 
     // ---- Fields, in declaration order, with their initial values ----
     bool _isConnected = false;
@@ -203,6 +209,7 @@ private:
 
     quint64 historyRevision_ = 0;
     quint64 historyLoad_ = 0;  // the most recently started history load
+    bool downloading_ = false;  // an update is being downloaded or unpacked
     Clock clock_ = [] { return std::chrono::system_clock::now(); };
 
     Settings settings_;

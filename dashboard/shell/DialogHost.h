@@ -16,7 +16,8 @@ struct Confirmation {
     QString confirmText;  // "Reboot": the filled button that answers yes
 };
 
-// Where the dashboard's state opens its dialogs. Every dialog opens and
+// Where the dashboard's state opens its dialogs, and what it asks of the
+// program around it (its file, its end, the operator's browser). Every dialog opens and
 // returns at once (no nested event loop); an answer comes later through the
 // callback, on the event loop, and never after context has been destroyed.
 class DialogHost {
@@ -37,4 +38,11 @@ public:
     // it any other way answers false.
     virtual void offerUpdate(const QString& currentVersion, const QString& latestVersion, QObject* context,
                              std::function<void(bool)> answer) = 0;
+
+    // The running program's file (links resolved): its folder is the installation.
+    virtual QString programPath() const = 0;
+    // Ends the whole program with code.
+    virtual void exitProgram(int code) = 0;
+    // Opens an http or https address in the operator's browser.
+    virtual void openInBrowser(const QString& url) = 0;
 };

@@ -1,5 +1,6 @@
 #include "ReleaseFeed.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <limits>
@@ -88,8 +89,21 @@ std::variant<Release, QString> parseRelease(const Json& reply)
             if (!archiveFound && assetName && assetName->endsWith(QLatin1String(".zip"))) {
                 archiveFound = true;
                 archive = std::get<0>(url);
+                release.archiveName = *assetName;
+                const auto digest = asset.find("digest");
+                if (digest != asset.end() && digest->is_string()) {
+                    const QString text = QString::fromStdString(digest->get<std::string>());
+                    static const QRegularExpression form(QStringLiteral("^sha256:([0-9a-fA-F]{64})$"));
+                    if (const auto match = form.match(text); match.hasMatch())
+                        release.sha256 = match.captured(1).toLower();
+                }
             }
         }
+        // The archive's signature, published beside it.
+        if (archiveFound)
+            for (const Json& asset : *assets)
+                if (textField(asset, "name") == release.archiveName + ".minisig")
+                    release.signatureAddress = textField(asset, "browser_download_url");
     }
     if (archive) {
         release.downloadAddress = archive;

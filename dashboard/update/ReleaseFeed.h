@@ -12,6 +12,12 @@ struct Release {
     QString latestVersion;                   // "tag_name" without its first lower-case "v"
     std::optional<QString> downloadAddress;  // the first ".zip" asset's address, else "html_url"
     bool webPage = false;                    // the address is the release's web page
+    QString archiveName;                     // the chosen asset's name
+    // The chosen asset's "digest" when it reads "sha256:<64 hex digits>":
+    // the 64 digits in lower case. Any other form is ignored.
+    std::optional<QString> sha256;
+    // The address of the asset named "<archive name>.minisig", if any.
+    std::optional<QString> signatureAddress;
 };
 
 // Reads the latest-release reply. "tag_name", "assets" (objects with "name"

@@ -58,7 +58,7 @@ void AdminDashboardState::_checkForUpdates()
         _isCheckingUpdates = false;
         redraw(Updates);
         if (_isNewerVersion(found.latestVersion, _appVersion))
-            _showUpdateDialog(found.latestVersion, found.downloadAddress);
+            offerRelease(found);
         else
             _showSuccessSnackBar(QStringLiteral("You are running the latest version!"));
     });
@@ -66,18 +66,27 @@ void AdminDashboardState::_checkForUpdates()
 
 void AdminDashboardState::_showUpdateDialog(const QString& latestVersion, const std::optional<QString>& downloadAddress)
 {
-    if (!downloadAddress || !dialogs_)
+    Release release;
+    release.latestVersion = latestVersion;
+    release.downloadAddress = downloadAddress;
+    offerRelease(release);
+}
+
+// The dialog for a release found by a check; "Download" gets the release
+// with what the feed says of its archive (digest, signature, web page).
+void AdminDashboardState::offerRelease(const Release& release)
+{
+    if (!release.downloadAddress || !dialogs_)
         return;
-    const QString address = *downloadAddress;
-    dialogs_->offerUpdate(_appVersion, latestVersion, this, [this, address](bool download) {
+    dialogs_->offerUpdate(_appVersion, release.latestVersion, this, [this, release](bool download) {
         if (download && !disposed_)
-            _downloadUpdate(address);
+            downloadRelease(release);
     });
 }
 
-void AdminDashboardState::_downloadUpdate(const QString&)
+void AdminDashboardState::_downloadUpdate(const QString& downloadAddress)
 {
-    // Downloading, checking and unpacking a release, and the hand-off to the
-    // updater, are not part of the dashboard yet.
-    _showErrorSnackBar(QStringLiteral("Update failed: Exception: downloading updates is not available yet"));
+    Release release;
+    release.downloadAddress = downloadAddress;
+    downloadRelease(release);
 }

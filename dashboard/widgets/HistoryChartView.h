@@ -27,7 +27,7 @@ public:
     virtual QStringList bottomLabels() const = 0;
     virtual QList<double> bottomTicks() const = 0;
     virtual QList<QPointF> seriesPoints(int series) const = 0;
-    // How often the chart was fed (its series replaced).
+    // How often the chart was fed with samples.
     int timesFed() const { return timesFed_; }
 
 protected:

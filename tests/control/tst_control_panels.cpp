@@ -82,7 +82,11 @@ void ControlPanelsTest::init()
 {
     sim_ = startSim();
     QVERIFY(sim_);
-    dashboard_ = std::make_unique<AdminDashboard>(settingsFor({baseUrl(*sim_), refusedUrl()}), quickTimings());
+    Timings timings = quickTimings();
+    // A busy machine must not turn a slow list reply into "Docker not available".
+    timings.listTimeout = std::chrono::milliseconds(3000);
+    timings.metricsTimeout = std::chrono::milliseconds(3000);
+    dashboard_ = std::make_unique<AdminDashboard>(settingsFor({baseUrl(*sim_), refusedUrl()}), timings);
     dashboard_->resize(1100, 900);
     dashboard_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dashboard_.get()));

@@ -64,6 +64,13 @@ public:
     bool offerAnswer = false;
     void offerUpdate(const QString& currentVersion, const QString& latestVersion, QObject* context,
                      std::function<void(bool)> answer) override;
+    // The program the state believes it runs as, its exits and the pages it opened.
+    QString program = QStringLiteral("/nonexistent/talvoro_admin");
+    QList<int> exits;
+    QStringList browsed;
+    QString programPath() const override { return program; }
+    void exitProgram(int code) override { exits.append(code); }
+    void openInBrowser(const QString& url) override { browsed.append(url); }
 
 private:
     Answer held_;

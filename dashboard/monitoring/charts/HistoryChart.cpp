@@ -167,6 +167,7 @@ void HistoryChart::setSamples(const std::vector<Json>& samples)
 {
     for (std::size_t i = 0; i < kinds_.size(); ++i)
         points_[i] = historyPoints(samples, kinds_[i]);
+    ++timesFed_;
     fedColumns_ = -1;
     feed();
 }
@@ -177,7 +178,6 @@ void HistoryChart::feed()
     if (columns == fedColumns_)
         return;
     fedColumns_ = columns;
-    ++timesFed_;
     double low = 0, high = 0, last = 0;
     bool any = false;
     for (std::size_t i = 0; i < points_.size(); ++i) {

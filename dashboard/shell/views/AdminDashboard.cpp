@@ -15,7 +15,11 @@
 #include "TintedBox.h"
 #include "UpdatesCard.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QUrl>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPointer>
@@ -251,6 +255,22 @@ void AdminDashboard::offerUpdate(const QString& currentVersion, const QString& l
             answer(code == Download);
     });
     dialog->openOver();
+}
+
+QString AdminDashboard::programPath() const
+{
+    const QString path = QCoreApplication::applicationFilePath();
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+void AdminDashboard::exitProgram(int code) { QCoreApplication::exit(code); }
+
+void AdminDashboard::openInBrowser(const QString& url)
+{
+    const QUrl address(url);
+    if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"))
+        QDesktopServices::openUrl(address);
 }
 
 void AdminDashboard::showServiceLogs(const QString& name)

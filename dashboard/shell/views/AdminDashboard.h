@@ -44,6 +44,9 @@ private:
     void showServiceLogs(const QString& name) override;
     void offerUpdate(const QString& currentVersion, const QString& latestVersion, QObject* context,
                      std::function<void(bool)> answer) override;
+    QString programPath() const override;
+    void exitProgram(int code) override;
+    void openInBrowser(const QString& url) override;
 
     // The queue is declared first so that it outlives the state that posts to it.
     std::unique_ptr<NotificationQueue> queue_;
