@@ -93,7 +93,9 @@ void KelmoSimTest::scriptedRepliesAndLog()
 
 void KelmoSimTest::goesDownAndComesBack()
 {
-    kelmosim::KelmoSim sim({300ms, 300ms}, 1);
+    kelmosim::SimOptions options;
+    options.rebootDowntime = options.shutdownDowntime = 300ms;
+    kelmosim::KelmoSim sim(options, 1);
     QVERIFY(sim.start("127.0.0.1", 0));
     const QString base = baseUrl(sim);
     QCOMPARE(call(true, base + "/system/reboot").status, 200);

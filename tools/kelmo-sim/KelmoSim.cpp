@@ -1,8 +1,12 @@
 #include "KelmoSim.h"
 
 #include <httplib.h>
+#include <sodium.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace kelmosim {
@@ -55,6 +59,31 @@ void json(httplib::Response& response, const Json& body, int status = 200)
 }
 
 void notFound(httplib::Response& response) { json(response, Json{{"detail", "Not Found"}}, 404); }
+
+std::optional<std::string> readFile(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string fileName(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
+
+std::string sha256Hex(const std::string& content)
+{
+    unsigned char hash[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(content.data()), content.size());
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : hash) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
 
 }  // namespace
 
@@ -362,10 +391,28 @@ void KelmoSim::answerModel(const httplib::Request& request, const std::vector<st
             json(response, {{"detail", "Unknown service: " + segments[1]}}, 404);
     } else if (method == "GET" && is({"repos", "*", "*", "releases", "latest"})) {
         // The release feed, as a repository host serves it, for the demo.
+        const std::string base = "http://" + request.get_header_value("Host");
+        Json assets = Json::array();
+        if (const auto archive = readFile(options_.releaseArchive)) {
+            const std::string name = fileName(options_.releaseArchive);
+            assets.push_back({{"name", name}, {"browser_download_url", base + "/files/" + name},
+                              {"digest", "sha256:" + sha256Hex(*archive)}, {"size", archive->size()}});
+            if (readFile(options_.releaseSignature))
+                assets.push_back({{"name", name + ".minisig"}, {"browser_download_url", base + "/files/" + name + ".minisig"}});
+        }
         json(response, {{"tag_name", options_.releaseTag},
                         {"name", "Talvoro Admin " + options_.releaseTag},
-                        {"html_url", "http://" + request.get_header_value("Host") + "/releases/" + options_.releaseTag},
-                        {"assets", Json::array()}});
+                        {"html_url", base + "/releases/" + options_.releaseTag},
+                        {"assets", assets}});
+    } else if (method == "GET" && is({"files", "*"})) {
+        const std::string name = fileName(options_.releaseArchive);
+        const auto archive = segments[1] == name ? readFile(options_.releaseArchive)
+                             : segments[1] == name + ".minisig" ? readFile(options_.releaseSignature)
+                                                                : std::nullopt;
+        if (archive)
+            response.set_content(*archive, "application/zip");
+        else
+            notFound(response);
     } else if (method == "POST" && is({"system", "reboot"})) {
         json(response, {{"success", true}, {"message", "Rebooting in 5 seconds"}});
         goDown(options_.rebootDowntime);

@@ -40,8 +40,12 @@ struct LoggedRequest {
 struct SimOptions {
     std::chrono::milliseconds rebootDowntime{20000};
     std::chrono::milliseconds shutdownDowntime{60000};
-    // The release the feed endpoint (/repos/<owner>/<repo>/releases/latest) offers.
+    // The release the feed endpoint (/repos/<owner>/<repo>/releases/latest) offers,
+    // and, when given, its archive (served under /files/ with its SHA-256 as
+    // the asset's digest) and the archive's minisign signature.
     std::string releaseTag = "v1.0.0";
+    std::string releaseArchive;    // a file path
+    std::string releaseSignature;  // a file path
 };
 
 // The simulated Kelmo API server: every request of the real one, with

@@ -23,6 +23,8 @@ void usage(std::ostream& out)
            "  --shutdown-seconds N    how long a shutdown keeps the server away (default 60)\n"
            "  --seed N                seed of the simulated data (default: random)\n"
            "  --release-tag TAG       the release the feed offers (default v1.0.0)\n"
+           "  --release-archive FILE  its archive, served under /files/ with its digest\n"
+           "  --release-signature FILE  the archive's minisign signature\n"
            "  --help                  show this text\n";
 }
 
@@ -63,6 +65,10 @@ int main(int argc, char** argv)
                 options.shutdownDowntime = std::chrono::seconds(std::stoi(value()));
             } else if (arg == "--release-tag") {
                 options.releaseTag = value();
+            } else if (arg == "--release-archive") {
+                options.releaseArchive = value();
+            } else if (arg == "--release-signature") {
+                options.releaseSignature = value();
             } else if (arg == "--seed") {
                 seed = static_cast<unsigned>(std::stoul(value()));
             } else {

@@ -58,7 +58,9 @@ int main(int argc, char* argv[])
     QDir().mkpath(outDir);
     TalvoroAdminApp::setUp(app);
 
-    kelmosim::KelmoSim sim({std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)}, 7);
+    kelmosim::SimOptions options;
+    options.rebootDowntime = options.shutdownDowntime = std::chrono::milliseconds(3000);
+    kelmosim::KelmoSim sim(options, 7);
     if (!sim.start("127.0.0.1", 0)) {
         std::fprintf(stderr, "screenshots: cannot start the simulator\n");
         return 1;
