@@ -90,6 +90,8 @@ void AdminDashboardState::downloadRelease(const Release& release)
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply* reply = manager->get(request);
+    // Streamed: at most 1 MiB is held and handled at a time.
+    reply->setReadBufferSize(1 << 20);
     auto file = std::make_shared<QFile>(archivePath());
     auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
     auto status = std::make_shared<int>(0);
