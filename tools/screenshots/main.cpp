@@ -127,9 +127,15 @@ int main(int argc, char* argv[])
             std::printf("%s\n", qPrintable(path));
         }
     };
+    // Counts the polls that ended, so a wait cannot miss a short one.
+    int pollsEnded = 0;
+    QObject::connect(&state, &AdminDashboardState::metricsChanged, [&] {
+        if (!state.isLoadingMetrics())
+            ++pollsEnded;
+    });
     auto nextPoll = [&](const char* what) {
-        step(what, [&] { return state.isLoadingMetrics(); }, 8000);
-        step(what, [&] { return !state.isLoadingMetrics(); }, 8000);
+        const int seen = pollsEnded;
+        step(what, [&] { return pollsEnded > seen; }, 12000);
     };
 
     state._toggleSystemMonitor();
@@ -199,6 +205,8 @@ int main(int argc, char* argv[])
     shootDialog("12-confirm-reboot", "confirmation");
     state._shutdownKelmoPC();
     shootDialog("13-confirm-shutdown", "confirmation");
+    state._showUpdateDialog(QStringLiteral("2.0.0"), QStringLiteral("http://127.0.0.1:1/talvoro-admin-2.0.0.zip"));
+    shootDialog("14-update-dialog", "updateDialog");
     state._toggleSystemMonitor();
 
     step("the notification to close", [&] { return !dashboard.notifications().current(); }, 8000);
