@@ -1,6 +1,11 @@
 #include "Card.h"
 
+#include "Icons.h"
+#include "Theme.h"
 #include "TintedBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -36,4 +41,22 @@ void Card::paintEvent(QPaintEvent*)
                       p.setBrush(Qt::white);
                       p.drawRoundedRect(card, kRadius, kRadius);
                   });
+}
+
+QVBoxLayout* makeTitledCard(QWidget* host, char16_t icon, const QString& title, QHBoxLayout** titleRow)
+{
+    auto* outer = new QVBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new Card(host);
+    outer->addWidget(card);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(Icons::label(icon, Theme::primary, 28, QString()));
+    auto* label = new QLabel(title);
+    Theme::setRole(label, Theme::Role::Title);
+    row->addWidget(label, 1);
+    card->body()->addLayout(row);
+    if (titleRow)
+        *titleRow = row;
+    return card->body();
 }

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 // A white card with rounded corners (radius 16) and a soft shadow
@@ -18,3 +19,8 @@ protected:
 private:
     QVBoxLayout* body_;
 };
+
+// Fills host with a card whose first row is a title: the icon in the primary
+// colour and the title in bold. Returns the card's body; titleRow (when given)
+// gets the title's row, for what stands at its right end.
+QVBoxLayout* makeTitledCard(QWidget* host, char16_t icon, const QString& title, QHBoxLayout** titleRow = nullptr);

@@ -11,22 +11,11 @@
 
 ListPanel::ListPanel(char16_t icon, const QString& title, QWidget* parent) : QWidget(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new Card(this);
-    outer->addWidget(card);
-    QVBoxLayout* layout = card->body();
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(Icons::label(icon, Theme::primary, 28, QString()));
-    auto* titleLabel = new QLabel(title);
-    Theme::setRole(titleLabel, Theme::Role::Title);
-    header->addWidget(titleLabel, 1);
+    QHBoxLayout* header = nullptr;
+    QVBoxLayout* layout = makeTitledCard(this, icon, title, &header);
     headerSpinner_ = new Spinner(18, Theme::primary);
     headerSpinner_->hide();
     header->addWidget(headerSpinner_);
-    layout->addLayout(header);
 
     bodySpinner_ = new Spinner(36, Theme::primary);
     bodySpinner_->hide();

@@ -11,6 +11,7 @@
 #include "StateTestSeam.h"
 #include "TalvoroAdminApp.h"
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -39,13 +40,6 @@ QStringList shownButtons(const ListRow* row)
     return texts;
 }
 
-QDialog* openDialog(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QLatin1String(name))
-            return qobject_cast<QDialog*>(w);
-    return nullptr;
-}
 
 }  // namespace
 

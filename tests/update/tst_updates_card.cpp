@@ -4,6 +4,7 @@
 #include "AdminDashboardState.h"
 #include "TalvoroAdminApp.h"
 #include "TestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,13 +14,6 @@
 namespace {
 const std::string kFeedPath = "/repos/talvoro/talvoro-admin/releases/latest";
 
-QDialog* openDialog(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QLatin1String(name))
-            return qobject_cast<QDialog*>(w);
-    return nullptr;
-}
 }  // namespace
 
 class UpdatesCardTest final : public QObject {

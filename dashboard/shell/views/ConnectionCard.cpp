@@ -14,19 +14,7 @@
 ConnectionCard::ConnectionCard(AdminDashboardState& state, QWidget* parent) : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("connectionCard"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new Card(this);
-    outer->addWidget(card);
-    QVBoxLayout* body = card->body();
-
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(10);
-    titleRow->addWidget(Icons::label(Icon::router, Theme::primary, 28, QStringLiteral("Router")));
-    auto* title = new QLabel(QStringLiteral("Kelmo PC Connection"));
-    Theme::setRole(title, Theme::Role::Title);
-    titleRow->addWidget(title, 1);
-    body->addLayout(titleRow);
+    QVBoxLayout* body = makeTitledCard(this, Icon::router, QStringLiteral("Kelmo PC Connection"));
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(4);

@@ -14,19 +14,7 @@
 UpdatesCard::UpdatesCard(AdminDashboardState& state, QWidget* parent) : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("updatesCard"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new Card(this);
-    outer->addWidget(card);
-    QVBoxLayout* body = card->body();
-
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(10);
-    titleRow->addWidget(Icons::label(Icon::systemUpdate, Theme::primary, 28, QString()));
-    auto* title = new QLabel(QStringLiteral("Auto-Update"));
-    Theme::setRole(title, Theme::Role::Title);
-    titleRow->addWidget(title, 1);
-    body->addLayout(titleRow);
+    QVBoxLayout* body = makeTitledCard(this, Icon::systemUpdate, QStringLiteral("Auto-Update"));
 
     // The version lines, or an empty gap in their place.
     versions_ = new QWidget;
