@@ -78,8 +78,8 @@ void ControlPanelsTest::init()
     QVERIFY(sim_);
     Timings timings = quickTimings();
     // A busy machine must not turn a slow list reply into "Docker not available".
-    timings.listTimeout = std::chrono::milliseconds(3000);
-    timings.metricsTimeout = std::chrono::milliseconds(3000);
+    timings.listTimeout = std::chrono::milliseconds(20000);
+    timings.metricsTimeout = std::chrono::milliseconds(20000);
     dashboard_ = std::make_unique<AdminDashboard>(settingsFor({baseUrl(*sim_), refusedUrl()}), timings);
     dashboard_->resize(1100, 900);
     dashboard_->show();
@@ -246,15 +246,20 @@ void ControlPanelsTest::powerButtonsFollowTheLink()
 void ControlPanelsTest::clickGoesThroughWhilePollsRedraw()
 {
     state()._connectToKelmoPC();
-    QTRY_VERIFY_WITH_TIMEOUT(state().containers() && !state().containers()->empty(), 3000);
-    ListRow* row = docker()->rows().front();  // netdata, running
-    ActionButton* stop = row->button(1);
+    // Both lists in place first: a list that arrives later moves the panel
+    // below it, and a pressed button that moves away from the pointer lets go.
+    QTRY_VERIFY_WITH_TIMEOUT(state().containers() && !state().containers()->empty() && state().services(), 5000);
+    QTest::qWait(100);
+    QPointer<ListRow> row = docker()->rows().front();  // netdata, running
+    QPointer<ActionButton> stop = row->button(1);
     QVERIFY(stop->isVisible());
     QTest::mousePress(stop, Qt::LeftButton);
     // Polls refresh the list (and redraw the page) while the button is held down.
     QSignalSpy redraws(&state(), &AdminDashboardState::containersChanged);
-    QTRY_VERIFY_WITH_TIMEOUT(redraws.count() >= 4, 5000);
-    QCOMPARE(docker()->rows().front(), row);
+    QTRY_VERIFY_WITH_TIMEOUT(redraws.count() >= 4, 10000);
+    QVERIFY(row && stop);  // the same widgets, never rebuilt
+    QCOMPARE(docker()->rows().front(), row.data());
+    QVERIFY(stop->isDown() && stop->isVisible());
     QTest::mouseRelease(stop, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(sim_->requestsTo("/docker/3f2a9c1b7d4e/stop").size(), std::size_t(1), 3000);
     // After the refresh the container offers Start.
