@@ -1,9 +1,8 @@
 // Downloading a release, checking it, unpacking it and handing over to the
 // updater, which replaces the installation and starts the program again.
 #include "AdminDashboardState.h"
-#include "Minisign.h"
+#include "ArchiveTools.h"
 #include "ReleaseFeed.h"
-#include "Unpack.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -163,7 +162,7 @@ void AdminDashboardState::checkDownloadedArchive(const Release& release, const Q
         }
         if (!result.ok())
             return failUpdate("Exception: cannot fetch the archive's signature: " + result.statusOrError());
-        if (const auto problem = verifyMinisign(archive, result.body, settings_.updatePublicKey))
+        if (const auto problem = verifyMinisignWithTools(archive, result.body, settings_.updatePublicKey))
             return failUpdate("Exception: " + *problem);
         unpackAndHandOver(archive);
     });
@@ -174,7 +173,7 @@ void AdminDashboardState::unpackAndHandOver(const QString& archive)
     // Unpacking a large archive takes a while: off the event loop.
     auto outcome = std::make_shared<std::optional<QString>>();
     const QString dir = unpackPath();
-    QThread* worker = QThread::create([archive, dir, outcome] { *outcome = unpackArchive(archive, dir); });
+    QThread* worker = QThread::create([archive, dir, outcome] { *outcome = unpackArchiveWithTools(archive, dir); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &QThread::finished, this, [this, outcome, dir] {
         if (disposed_) {
