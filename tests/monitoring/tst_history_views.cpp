@@ -6,6 +6,7 @@
 #include "CpuMonitorCard.h"
 #include "HistoryChartView.h"
 #include "HistorySection.h"
+#include "ProgramLibrary.h"
 #include "SegmentedControl.h"
 #include "StateTestSeam.h"
 #include "SystemMonitorCard.h"
@@ -55,7 +56,7 @@ private slots:
     void initTestCase()
     {
         TalvoroAdminApp::setUp(*qApp);
-        setChartLibraryDirectory(TALVORO_CHARTS_DIR);
+        setProgramLibraryDirectory(TALVORO_CHARTS_DIR);
     }
     void init();
     void cleanup();
@@ -78,6 +79,9 @@ void HistoryViewsTest::init()
     QVERIFY(sim_);
     Timings timings = quickTimings();
     timings.metricsPeriod = std::chrono::milliseconds(60000);  // redraws only when a test makes them
+    // No test here waits out a history load, and a long history can take a
+    // while to build and decode on a busy machine.
+    timings.historyTimeout = std::chrono::milliseconds(3000);
     dashboard_ = std::make_unique<AdminDashboard>(settingsFor({baseUrl(*sim_), refusedUrl()}), timings);
     dashboard_->resize(1100, 900);
     dashboard_->show();
