@@ -5,6 +5,7 @@
 #include "AdminDashboardState.h"
 #include "HistoryChartView.h"
 #include "HistorySection.h"
+#include "ProgramLibrary.h"
 #include "SimModel.h"
 #include "JsonBody.h"
 #include "StateTestSeam.h"
@@ -50,7 +51,7 @@ private slots:
     void initTestCase()
     {
         TalvoroAdminApp::setUp(*qApp);
-        setChartLibraryDirectory(TALVORO_CHARTS_DIR);
+        setProgramLibraryDirectory(TALVORO_CHARTS_DIR);
     }
     void transformOnly();
     void fullPoll();

@@ -5,7 +5,7 @@
 //    (stream to disk, hash, unpack on a worker) up to the hand-off, and reports
 //    the longest stall of the event loop meanwhile.
 #include "AdminDashboardState.h"
-#include "ArchiveTools.h"
+#include "ProgramLibrary.h"
 #include "TestSupport.h"
 #include "Unpack.h"
 
@@ -19,7 +19,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    setArchiveToolsDirectory(TALVORO_CHARTS_DIR);
+    setProgramLibraryDirectory(TALVORO_CHARTS_DIR);
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_update <archive.zip> <unpack folder>\n");
         return 2;

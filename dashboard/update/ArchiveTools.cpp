@@ -1,7 +1,7 @@
 #include "ArchiveTools.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "ProgramLibrary.h"
+
 #include <QLibrary>
 #include <QMutex>
 
@@ -16,12 +16,6 @@ struct Tools {
     QString error;
 };
 
-QString& toolsDirectory()
-{
-    static QString directory;
-    return directory;
-}
-
 // Loaded once (unpacking runs on a worker thread, hence the lock), and kept.
 const Tools& tools()
 {
@@ -29,8 +23,7 @@ const Tools& tools()
     static std::optional<Tools> loaded;
     QMutexLocker locker(&lock);
     if (!loaded) {
-        const QString dir = toolsDirectory().isEmpty() ? QCoreApplication::applicationDirPath() : toolsDirectory();
-        QLibrary library(QDir(dir).filePath(QStringLiteral("talvoro_archive")));
+        QLibrary library(programLibraryPath(QStringLiteral("talvoro_archive")));
         Tools t;
         if (library.load()) {
             t.unpack = reinterpret_cast<Unpack>(library.resolve("talvoro_unpack_archive"));
@@ -44,8 +37,6 @@ const Tools& tools()
 }
 
 }  // namespace
-
-void setArchiveToolsDirectory(const QString& directory) { toolsDirectory() = directory; }
 
 std::optional<QString> unpackArchiveWithTools(const QString& archivePath, const QString& dir)
 {

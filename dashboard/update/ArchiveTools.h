@@ -16,6 +16,3 @@ std::optional<QString> unpackArchiveWithTools(const QString& archivePath, const 
 std::optional<QString> verifyMinisignWithTools(const QString& path, const QByteArray& signatureFile,
                                                const QString& publicKey);
 
-// Where the library is looked for: the program's folder, unless this names
-// another (the tests' build folder).
-void setArchiveToolsDirectory(const QString& directory);

@@ -1,20 +1,13 @@
 #include "HistoryChartView.h"
 
+#include "ProgramLibrary.h"
 #include "Theme.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLibrary>
 #include <QVBoxLayout>
 
 namespace {
-
-QString& libraryDirectory()
-{
-    static QString directory;
-    return directory;
-}
 
 // What stands in for a chart when the chart library is missing.
 class UnavailableChart final : public HistoryChartView {
@@ -46,10 +39,7 @@ struct Loaded {
 
 Loaded load()
 {
-    const QString directory =
-        libraryDirectory().isEmpty() ? QCoreApplication::applicationDirPath() : libraryDirectory();
-    // Only the library in that folder: never one found on a search path.
-    QLibrary library(QDir(directory).filePath(QStringLiteral("talvoro_charts")));
+    QLibrary library(programLibraryPath(QStringLiteral("talvoro_charts")));
     if (!library.load())
         return {nullptr, library.errorString()};
     const auto make = reinterpret_cast<MakeHistoryChart>(library.resolve("talvoro_make_history_chart"));
@@ -59,8 +49,6 @@ Loaded load()
 }
 
 }  // namespace
-
-void setChartLibraryDirectory(const QString& directory) { libraryDirectory() = directory; }
 
 HistoryChartView* makeHistoryChart(HistoryChartView::Kind kind, const QString& title)
 {

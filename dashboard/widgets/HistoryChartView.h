@@ -38,9 +38,5 @@ protected:
 // the chart library cannot be loaded, a plain box that says so stands in.
 HistoryChartView* makeHistoryChart(HistoryChartView::Kind kind, const QString& title = QString());
 
-// Where the chart library is looked for: the program's folder, unless this
-// names another (the tests' build folder).
-void setChartLibraryDirectory(const QString& directory);
-
 // The entry point the chart library exports.
 using MakeHistoryChart = HistoryChartView* (*)(int kind, const QString& title);

@@ -25,7 +25,6 @@ constexpr char16_t thermostat = 0xf076;
 constexpr char16_t warning = 0xe002;
 constexpr char16_t warningAmber = 0xf083;
 constexpr char16_t storage = 0xe1db;
-constexpr char16_t developerBoard = 0xe30d;
 constexpr char16_t powerSettingsNew = 0xe8ac;
 constexpr char16_t restartAlt = 0xf053;
 constexpr char16_t power = 0xe63c;
@@ -40,17 +39,13 @@ constexpr char16_t showChart = 0xe6e1;
 constexpr char16_t download = 0xf090;
 constexpr char16_t dns = 0xe875;
 constexpr char16_t layers = 0xe53b;
-constexpr char16_t powerOff = 0xe646;
-constexpr char16_t info = 0xe88e;
-constexpr char16_t close = 0xe5cd;
 
 // Every glyph above: the program's font holds only these (see
 // scripts/subset-icon-font), so a new one goes here and into the font.
 constexpr char16_t all[] = {
     adminPanelSettings, router, link, linkOff, errorOutline, checkCircle, monitorHeart, expandLess, expandMore,
-    memory, speed, thermostat, warning, warningAmber, storage, developerBoard, powerSettingsNew, restartAlt, power,
+    memory, speed, thermostat, warning, warningAmber, storage, powerSettingsNew, restartAlt, power,
     systemUpdate, refresh, playArrow, stop, description, cancel, calendarToday, showChart, download, dns, layers,
-    powerOff, info, close,
 };
 }  // namespace Icon
 

@@ -47,4 +47,16 @@ void ListPanel::showBody(Body body, const QString& message)
     rows_->setVisible(body == Body::Rows);
 }
 
+void ListPanel::showList(bool loading, bool available, bool empty, const QString& unavailableText,
+                         const QString& emptyText)
+{
+    setRefreshing(loading);
+    if (!available)
+        showBody(loading ? Body::Loading : Body::Message, unavailableText);
+    else if (empty)
+        showBody(Body::Message, emptyText);
+    else
+        showBody(Body::Rows);
+}
+
 QString ListPanel::message() const { return body_ == Body::Message ? message_->text() : QString(); }

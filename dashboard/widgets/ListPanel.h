@@ -19,6 +19,11 @@ public:
     void setRefreshing(bool refreshing);
     // What the body shows; message is used for Body::Message.
     void showBody(Body body, const QString& message = QString());
+    // A list the server may not have: while loading with no list yet, the
+    // large spinner; no list, unavailableText; an empty one, emptyText; else
+    // the rows. The header spinner runs while loading.
+    void showList(bool loading, bool available, bool empty, const QString& unavailableText,
+                  const QString& emptyText);
 
     QVBoxLayout* rowsLayout() const { return rowsLayout_; }
     bool refreshing() const;

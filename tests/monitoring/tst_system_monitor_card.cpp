@@ -2,6 +2,7 @@
 #include "AdminDashboardState.h"
 #include "CpuMonitorCard.h"
 #include "MetricTile.h"
+#include "ProgramLibrary.h"
 #include "StateTestSeam.h"
 #include "SystemMonitorCard.h"
 #include "TalvoroAdminApp.h"
@@ -47,7 +48,7 @@ private slots:
     void initTestCase()
     {
         TalvoroAdminApp::setUp(*qApp);
-        setChartLibraryDirectory(TALVORO_CHARTS_DIR);
+        setProgramLibraryDirectory(TALVORO_CHARTS_DIR);
     }
     void init();
     void cleanup() { dashboard_.reset(); }

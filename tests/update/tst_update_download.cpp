@@ -1,7 +1,7 @@
 // Downloading an update: the checks, the failures, and a whole update of a
 // throwaway installation by the real updater.
 #include "AdminDashboardState.h"
-#include "ArchiveTools.h"
+#include "ProgramLibrary.h"
 #include "TestSupport.h"
 #include "UpdateFixtures.h"
 
@@ -90,7 +90,7 @@ private slots:
 
 void UpdateDownloadTest::init()
 {
-    setArchiveToolsDirectory(TALVORO_CHARTS_DIR);  // the build's program folder
+    setProgramLibraryDirectory(TALVORO_CHARTS_DIR);  // the build's program folder
     server_ = startSim();
     QVERIFY(server_);
     sink_ = std::make_unique<RecordingSink>();

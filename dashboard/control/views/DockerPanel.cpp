@@ -70,28 +70,19 @@ ListRow* DockerPanel::makeRow()
 void DockerPanel::render()
 {
     const auto& containers = state_.containers();
-    panel_->setRefreshing(state_.isLoadingContainers());
-    if (!containers) {
-        if (state_.isLoadingContainers())
-            panel_->showBody(ListPanel::Body::Loading);
-        else
-            panel_->showBody(ListPanel::Body::Message, QStringLiteral("Docker not available"));
-        rows_.sync({}, [](const QString&) { return nullptr; });
-        return;
-    }
     std::vector<ContainerView> views;
     std::vector<QString> keys;
-    for (const Json& record : *containers) {
-        views.push_back(viewOf(record));
-        keys.push_back(views.back().id);
+    if (containers) {
+        for (const Json& record : *containers) {
+            views.push_back(viewOf(record));
+            keys.push_back(views.back().id);
+        }
     }
     rows_.sync(keys, [this](const QString&) { return makeRow(); });
     for (std::size_t i = 0; i < views.size(); ++i)
         renderRow(rows_.at(i), views[i]);
-    if (views.empty())
-        panel_->showBody(ListPanel::Body::Message, QStringLiteral("No containers found"));
-    else
-        panel_->showBody(ListPanel::Body::Rows);
+    panel_->showList(state_.isLoadingContainers(), containers.has_value(), views.empty(),
+                     QStringLiteral("Docker not available"), QStringLiteral("No containers found"));
 }
 
 void DockerPanel::renderRow(ListRow* row, const ContainerView& c)

@@ -76,28 +76,19 @@ ListRow* ServicesPanel::makeRow()
 void ServicesPanel::render()
 {
     const auto& services = state_.services();
-    panel_->setRefreshing(state_.isLoadingServices());
-    if (!services) {
-        if (state_.isLoadingServices())
-            panel_->showBody(ListPanel::Body::Loading);
-        else
-            panel_->showBody(ListPanel::Body::Message, QStringLiteral("Services not available"));
-        rows_.sync({}, [](const QString&) { return nullptr; });
-        return;
-    }
     std::vector<ServiceView> views;
     std::vector<QString> keys;
-    for (const Json& record : *services) {
-        views.push_back(viewOf(record));
-        keys.push_back(views.back().name);
+    if (services) {
+        for (const Json& record : *services) {
+            views.push_back(viewOf(record));
+            keys.push_back(views.back().name);
+        }
     }
     rows_.sync(keys, [this](const QString&) { return makeRow(); });
     for (std::size_t i = 0; i < views.size(); ++i)
         renderRow(rows_.at(i), views[i]);
-    if (views.empty())
-        panel_->showBody(ListPanel::Body::Message, QStringLiteral("No services found"));
-    else
-        panel_->showBody(ListPanel::Body::Rows);
+    panel_->showList(state_.isLoadingServices(), services.has_value(), views.empty(),
+                     QStringLiteral("Services not available"), QStringLiteral("No services found"));
 }
 
 void ServicesPanel::renderRow(ListRow* row, const ServiceView& s)
