@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 QString secondsText(std::chrono::milliseconds limit)
@@ -36,6 +38,11 @@ QString failureText(QNetworkReply* reply)
     default:
         return reply->errorString();
     }
+}
+
+QString tooLargeText()
+{
+    return "Reply too large: more than " + QString::number(Http::kMaxReplyBytes >> 20) + " MiB";
 }
 
 // Failures below HTTP: the reply, even if a status line arrived, is not whole.
@@ -70,6 +77,26 @@ void send(QObject* context, bool isPost, const QString& urlText, std::chrono::mi
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QNetworkReply* reply = isPost ? manager->post(request, QByteArray()) : manager->get(request);
 
+    // The body is gathered here as it arrives, so that a reply past the
+    // size limit is dropped as soon as it is known to be one.
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = [reply] {
+        reply->setProperty("talvoroTooLarge", true);
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > Http::kMaxReplyBytes)
+            tooLarge();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, tooLarge] {
+        if (reply->property("talvoroTooLarge").toBool())
+            return;
+        if (body->size() + reply->bytesAvailable() > Http::kMaxReplyBytes)
+            return tooLarge();
+        body->append(reply->readAll());
+    });
+
     auto* limitTimer = new QTimer(reply);
     limitTimer->setSingleShot(true);
     limitTimer->setTimerType(Qt::PreciseTimer);
@@ -79,17 +106,30 @@ void send(QObject* context, bool isPost, const QString& urlText, std::chrono::mi
     });
     limitTimer->start(limit);
 
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, manager, limit, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, manager, limit, body, done = std::move(done)] {
         HttpResult result;
-        if (reply->property("talvoroTimedOut").toBool()) {
+        if (reply->property("talvoroTooLarge").toBool()) {
+            result.error = tooLargeText();
+        } else if (reply->property("talvoroTimedOut").toBool()) {
             result.timedOut = true;
             result.error = "Request timed out after " + secondsText(limit);
         } else {
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (status.isValid() && !isTransportFailure(reply->error())) {
-                result.status = status.toInt();
-                result.body = reply->readAll();
-                result.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
+            // A success status with an error means the body did not arrive
+            // whole (cut short, or a compressed body that would not unpack).
+            const bool brokenBody = status.isValid() && status.toInt() < 400 && reply->error() != QNetworkReply::NoError &&
+                                    !isTransportFailure(reply->error());
+            if (brokenBody) {
+                result.error = "The reply could not be read: " + reply->errorString();
+            } else if (status.isValid() && !isTransportFailure(reply->error())) {
+                body->append(reply->readAll());
+                if (body->size() > Http::kMaxReplyBytes) {
+                    result.error = tooLargeText();
+                } else {
+                    result.status = status.toInt();
+                    result.body = std::move(*body);
+                    result.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
+                }
             } else {
                 result.error = failureText(reply);
             }

@@ -30,6 +30,10 @@ struct HttpResult {
 // callback never runs.
 namespace Http {
 
+// No reply body may be larger: a week of one-minute history samples is
+// about 2 MiB. A larger reply fails the request with a readable text.
+inline constexpr qint64 kMaxReplyBytes = qint64(16) << 20;
+
 using Callback = std::function<void(const HttpResult&)>;
 
 void get(QObject* context, const QString& url, std::chrono::milliseconds limit, Callback done);

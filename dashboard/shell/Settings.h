@@ -17,6 +17,9 @@ struct Settings {
     // use another one, since only a privileged program may listen on 9.
     quint16 wakePort = 9;
 
+    // The largest update archive the dashboard downloads. Tests lower it.
+    qint64 maxArchiveBytes = qint64(1) << 30;
+
     static constexpr int kServerPort = 8080;
 
     // "http://" + host + ":8080"; an IPv6 literal is put in brackets.

@@ -27,6 +27,7 @@ struct Timings {
     ms updateCheckPeriod{3600000};
     ms releaseFeedTimeout{10000};
     ms exitDelay{1000};
+    ms downloadStallTimeout{60000}; // the archive download ends when no byte arrives for this long
 
     // Notifications
     ms errorNotification{5000};

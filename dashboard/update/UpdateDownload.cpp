@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -41,6 +42,15 @@ bool isLoopbackHost(const QString& host)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0)
+        return QString::number(bytes >> 30) + " GiB";
+    if (bytes >= (1 << 20) && bytes % (1 << 20) == 0)
+        return QString::number(bytes >> 20) + " MiB";
+    return QString::number(bytes) + " bytes";
 }
 
 }  // namespace
@@ -94,10 +104,29 @@ void AdminDashboardState::downloadRelease(const Release& release)
     auto file = std::make_shared<QFile>(archivePath());
     auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
     auto status = std::make_shared<int>(0);
-    auto writeError = std::make_shared<QString>();
+    // Why the download was cut short by us, if it was.
+    auto failure = std::make_shared<QString>();
+    const qint64 cap = settings_.maxArchiveBytes;
+    const QString tooLarge = "Exception: the download is larger than " + sizeText(cap);
+    auto stop = [reply, failure](const QString& why) {
+        if (failure->isEmpty())
+            *failure = why;
+        reply->abort();
+    };
+
+    // The download has no time limit, but it ends when nothing arrives for a while.
+    auto* stallTimer = new QTimer(reply);
+    stallTimer->setSingleShot(true);
+    connect(stallTimer, &QTimer::timeout, reply, [stop, limit = timings_.downloadStallTimeout] {
+        stop("Exception: the download stalled: nothing arrived for " + QString::number(limit.count() / 1000.0) +
+             " seconds");
+    });
+    stallTimer->start(timings_.downloadStallTimeout);
+    connect(reply, &QNetworkReply::downloadProgress, stallTimer, [stallTimer] { stallTimer->start(); });
 
     // The status decides before any byte is written.
-    connect(reply, &QNetworkReply::metaDataChanged, manager, [reply, status, file, writeError] {
+    connect(reply, &QNetworkReply::metaDataChanged, manager, [reply, status, file, stop, cap, tooLarge, stallTimer] {
+        stallTimer->start();
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!code.isValid() || reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
             return;
@@ -106,38 +135,50 @@ void AdminDashboardState::downloadRelease(const Release& release)
             reply->abort();
             return;
         }
-        if (!file->isOpen() && !file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            *writeError = "cannot write " + file->fileName() + ": " + file->errorString();
-            reply->abort();
-        }
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > cap)
+            return stop(tooLarge);
+        if (!file->isOpen() && !file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            stop("cannot write " + file->fileName() + ": " + file->errorString());
     });
-    connect(reply, &QNetworkReply::readyRead, manager, [this, reply, file, hash, status, writeError] {
+    // Writes what has arrived; false when the download must end.
+    auto save = [file, hash, stop, cap, tooLarge](const QByteArray& chunk) {
+        if (file->size() + chunk.size() > cap) {
+            stop(tooLarge);
+            return false;
+        }
+        hash->addData(chunk);
+        if (file->write(chunk) != chunk.size()) {
+            stop("cannot write " + file->fileName() + ": " + file->errorString());
+            return false;
+        }
+        return true;
+    };
+    connect(reply, &QNetworkReply::readyRead, manager, [this, reply, file, status, failure, save] {
         // A download of announced length is abandoned once the dashboard is gone.
         if (disposed_ && reply->header(QNetworkRequest::ContentLengthHeader).isValid()) {
             reply->abort();
             return;
         }
-        if (*status != 200 || !file->isOpen())
+        if (*status != 200 || !file->isOpen() || !failure->isEmpty())
             return;
-        const QByteArray chunk = reply->readAll();
-        hash->addData(chunk);
-        if (file->write(chunk) != chunk.size()) {
-            *writeError = "cannot write " + file->fileName() + ": " + file->errorString();
-            reply->abort();
-        }
+        save(reply->readAll());
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, manager, file, hash, status, writeError, release] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, manager, file, hash, status, failure, save, release] {
         manager->deleteLater();
         if (file->isOpen()) {
-            file->write(reply->readAll());
+            if (failure->isEmpty() && reply->error() == QNetworkReply::NoError)
+                save(reply->readAll());
             file->close();
         }
         if (disposed_) {
             downloading_ = false;
             return;
         }
-        if (!writeError->isEmpty())
-            return failUpdate(*writeError);
+        if (!failure->isEmpty()) {
+            file->remove();
+            return failUpdate(*failure);
+        }
         if (*status != 0 && *status != 200)
             return failUpdate("Exception: Download failed: " + QString::number(*status));
         if (reply->error() != QNetworkReply::NoError)

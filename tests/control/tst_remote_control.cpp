@@ -156,6 +156,8 @@ void RemoteControlTest::listsFollowTheServer_data()
     QTest::newRow("services: 503") << "/services/list" << 503 << "{}" << false << 0;
     QTest::newRow("services: array") << "/services/list" << 200 << "[]" << false << 0;
     QTest::newRow("services: not JSON") << "/services/list" << 200 << "oops" << false << 0;
+    QTest::newRow("containers: 64 MiB") << "/docker/containers" << -2 << "" << false << 0;
+    QTest::newRow("services: 64 MiB") << "/services/list" << -2 << "" << false << 0;
 }
 
 void RemoteControlTest::listsFollowTheServer()
@@ -165,7 +167,8 @@ void RemoteControlTest::listsFollowTheServer()
     QFETCH(QString, body);
     QFETCH(bool, hasList);
     QFETCH(int, size);
-    sim_->script("GET", path.toStdString(), status < 0 ? noAnswer() : reply(status, body.toStdString()));
+    sim_->script("GET", path.toStdString(),
+                 status == -2 ? hugeReply() : status < 0 ? noAnswer() : reply(status, body.toStdString()));
     const bool containers = path.startsWith("/docker");
     const auto list = [&] { return containers ? state_->containers() : state_->services(); };
     const auto loading = [&] { return containers ? state_->isLoadingContainers() : state_->isLoadingServices(); };
@@ -288,6 +291,7 @@ void RemoteControlTest::containerLogs_data()
                                << "Failed to fetch logs: the reply holds no list of log lines";
     QTest::newRow("not JSON") << 200 << "oops" << QStringList{} << "Failed to fetch logs: The reply is not valid JSON";
     QTest::newRow("404") << 404 << "{}" << QStringList{} << "Failed to fetch logs: 404";
+    QTest::newRow("64 MiB") << -2 << "" << QStringList{} << "Failed to fetch logs: Reply too large: more than 16 MiB";
 }
 
 void RemoteControlTest::containerLogs()
@@ -297,7 +301,7 @@ void RemoteControlTest::containerLogs()
     QFETCH(QStringList, lines);
     QFETCH(QString, error);
     connectState();
-    sim_->script("GET", "/docker/abc/logs", reply(status, body.toStdString()));
+    sim_->script("GET", "/docker/abc/logs", status == -2 ? hugeReply() : reply(status, body.toStdString()));
     state_->_showContainerLogs(QStringLiteral("abc"), QStringLiteral("web"));
     if (error.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(dialogs_->containerLogs.size(), 1, 3000);

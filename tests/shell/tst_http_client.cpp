@@ -22,6 +22,9 @@ private slots:
     void timeLimitCoversTheWholeRequest_data();
     void timeLimitCoversTheWholeRequest();
     void refusedConnectionHasReadableText();
+    void replySizeIsLimited_data();
+    void replySizeIsLimited();
+    void brokenBodyIsAFailure();
     void destroyedContextCancelsTheRequest();
     void postIsEmptyAndCarriesNoHeadersOfOurs();
     void pathSegmentsCannotChangeTheEndpoint();
@@ -86,6 +89,60 @@ void HttpClientTest::timeLimitCoversTheWholeRequest()
     QVERIFY(!r.answered());
     QCOMPARE(r.error, QString("Request timed out after 0.5 seconds"));
     QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
+}
+
+void HttpClientTest::replySizeIsLimited_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QString>("error");
+    const QString tooLarge = "Reply too large: more than 16 MiB";
+    QTest::newRow("15 MiB, announced") << (qint64(15) << 20) << false << QString();
+    QTest::newRow("16 MiB exactly, chunked") << Http::kMaxReplyBytes << true << QString();
+    QTest::newRow("one byte over, announced") << Http::kMaxReplyBytes + 1 << false << tooLarge;
+    QTest::newRow("one byte over, chunked") << Http::kMaxReplyBytes + 1 << true << tooLarge;
+    QTest::newRow("64 MiB, chunked") << (qint64(64) << 20) << true << tooLarge;
+}
+
+void HttpClientTest::replySizeIsLimited()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, chunked);
+    QFETCH(QString, error);
+    auto sim = startSim();
+    QVERIFY(sim);
+    // A type the server sends uncompressed, so the sizes are what travels.
+    std::string body(std::size_t(size), 'x');
+    kelmosim::ScriptedReply big = reply(200, body, "application/octet-stream");
+    big.chunked = chunked;
+    sim->script("GET", "/big", big);
+
+    const HttpResult r = send(false, baseUrl(*sim) + "/big", 20s);
+    if (error.isEmpty()) {
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.body.size(), size);
+    } else {
+        QVERIFY(!r.answered());
+        QCOMPARE(r.error, error);
+        QVERIFY(r.body.isEmpty());
+    }
+}
+
+void HttpClientTest::brokenBodyIsAFailure()
+{
+    // 64 MiB of spaces, which the server compresses to almost nothing: the
+    // client refuses to unpack it, and that is no success with an empty body.
+    auto sim = startSim();
+    QVERIFY(sim);
+    std::string body(std::size_t(64) << 20, ' ');
+    body.front() = '{';
+    body.back() = '}';
+    sim->script("GET", "/padded", reply(200, body));
+    const HttpResult r = send(false, baseUrl(*sim) + "/padded", 20s);
+    QVERIFY(!r.answered());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.error.startsWith("The reply could not be read: ") || r.error.startsWith("Reply too large"),
+             qPrintable(r.error));
 }
 
 void HttpClientTest::refusedConnectionHasReadableText()

@@ -75,6 +75,7 @@ void MetricsPollingTest::failuresShowMockData_data()
     QTest::newRow("nested 100,000 levels deep")
         << 200 << QString(R"({"top_cpu_processes": )") + QString(100000, '[') + QString(100000, ']') + "}" << false;
     QTest::newRow("time-out") << 200 << "{}" << true;
+    QTest::newRow("64 MiB") << -2 << "" << false;
 }
 
 void MetricsPollingTest::failuresShowMockData()
@@ -82,7 +83,7 @@ void MetricsPollingTest::failuresShowMockData()
     QFETCH(int, status);
     QFETCH(QString, body);
     QFETCH(bool, noAnswer);
-    kelmosim::ScriptedReply r = reply(status, body.toStdString());
+    kelmosim::ScriptedReply r = status == -2 ? hugeReply() : reply(status, body.toStdString());
     r.noAnswer = noAnswer;
     sim_->script("GET", "/metrics/hardware/current", r);
     connectState();

@@ -24,6 +24,7 @@ Timings quickTimings()
     t.updateCheckPeriod = milliseconds(3600000);
     t.releaseFeedTimeout = milliseconds(600);
     t.exitDelay = milliseconds(100);
+    t.downloadStallTimeout = milliseconds(600);
     t.errorNotification = milliseconds(250);
     t.successNotification = milliseconds(200);
     return t;
@@ -73,6 +74,16 @@ kelmosim::ScriptedReply noAnswer()
 {
     kelmosim::ScriptedReply r;
     r.noAnswer = true;
+    return r;
+}
+
+kelmosim::ScriptedReply hugeReply()
+{
+    std::string body(std::size_t(64) << 20, ' ');
+    body.front() = '{';
+    body.back() = '}';
+    kelmosim::ScriptedReply r = reply(200, std::move(body), "application/octet-stream");
+    r.chunked = true;
     return r;
 }
 

@@ -30,6 +30,9 @@ kelmosim::ScriptedReply reply(int status, const std::string& body = "{}",
                               const std::string& contentType = "application/json");
 kelmosim::ScriptedReply delayedReply(int delayMs, int status = 200, const std::string& body = "{}");
 kelmosim::ScriptedReply noAnswer();
+// 64 MiB of valid JSON (an object padded with spaces), sent in chunks and
+// uncompressed, so that all of it travels.
+kelmosim::ScriptedReply hugeReply();
 
 // Keeps every notification posted, in order.
 class RecordingSink final : public NotificationSink {

@@ -43,11 +43,12 @@ private:
     QByteArray archive_;
 
     QString url(const std::string& path) const { return baseUrl(*server_) + QString::fromStdString(path); }
-    void makeState(const QString& publicKey = QString())
+    void makeState(const QString& publicKey = QString(), qint64 maxArchiveBytes = Settings().maxArchiveBytes)
     {
         Settings settings = settingsFor({refusedUrl(), refusedUrl()});
         settings.releaseFeedUrl = url(kFeedPath);
         settings.updatePublicKey = publicKey;
+        settings.maxArchiveBytes = maxArchiveBytes;
         state_ = std::make_unique<AdminDashboardState>(settings, quickTimings(), *sink_, dialogs_.get());
     }
     // The feed offers 9.0.0 with the archive (and, when given, digest and signature).
@@ -122,6 +123,13 @@ void UpdateDownloadTest::failures_data()
                                                    << "Update failed: Exception: Updater.exe not found in app directory";
     QTest::newRow("an entry climbing out") << "zip-slip" << "Update failed: the entry \"../evil.txt\"";
     QTest::newRow("plain http from elsewhere") << "http" << "Update failed: Exception: the download address is not https";
+    QTest::newRow("announced size over the cap") << "large" << "Update failed: Exception: the download is larger than 100 bytes";
+    QTest::newRow("unannounced size over the cap") << "large, chunked"
+                                                   << "Update failed: Exception: the download is larger than 100 bytes";
+    QTest::newRow("no reply at all") << "hang"
+                                     << "Update failed: Exception: the download stalled: nothing arrived for 0.6 seconds";
+    QTest::newRow("stalls halfway") << "stall"
+                                    << "Update failed: Exception: the download stalled: nothing arrived for 0.6 seconds";
 }
 
 void UpdateDownloadTest::failures()
@@ -138,6 +146,18 @@ void UpdateDownloadTest::failures()
     } else if (case_ == "zip-slip") {
         makeArchive(tmp_.path() + "/evil.zip", {{"ok.txt", "ok"}, {"../evil.txt", "evil"}});
         server_->script("GET", "/files/app.zip", fileReply(readFile(tmp_.path() + "/evil.zip")));
+    } else if (case_.startsWith("large")) {
+        makeState(QString(), 100);
+        kelmosim::ScriptedReply big = fileReply(archive_);
+        big.chunked = case_.endsWith("chunked");
+        server_->script("GET", "/files/app.zip", big);
+    } else if (case_ == "hang") {
+        server_->script("GET", "/files/app.zip", noAnswer());
+    } else if (case_ == "stall") {
+        // Headers and a first few bytes, then a pause longer than the stall limit.
+        kelmosim::ScriptedReply slow = fileReply(archive_);
+        slow.chunkDelay = std::chrono::milliseconds(1500);
+        server_->script("GET", "/files/app.zip", slow);
     } else if (case_ == "http") {
         // TEST-NET-1, a documentation address: refused before anything is sent.
         server_->clearScripts();
@@ -149,6 +169,8 @@ void UpdateDownloadTest::failures()
     QVERIFY2(sink_->errors().first().startsWith(text), qPrintable(sink_->errors().first()));
     QVERIFY(dialogs_->exits.isEmpty());
     QVERIFY(!QFile::exists(QDir::tempPath() + "/evil.txt"));
+    if (case_.startsWith("large"))
+        QVERIFY(!QFile::exists(QDir::tempPath() + "/talvoro_admin_update.zip"));  // no partial archive is kept
 }
 
 void UpdateDownloadTest::digests_data()

@@ -324,6 +324,20 @@ bool KelmoSim::answerScripted(const std::string& method, const std::string& path
                 sink.write(body->data() + offset, n);
                 return true;
             });
+    } else if (reply.chunked) {
+        auto body = std::make_shared<std::string>(std::move(reply.body));
+        response.set_chunked_content_provider(reply.contentType,
+                                              [body, sent = std::size_t(0)](std::size_t, httplib::DataSink& sink) mutable {
+                                                  const std::size_t n = std::min<std::size_t>(1 << 16, body->size() - sent);
+                                                  if (n == 0) {
+                                                      sink.done();
+                                                      return true;
+                                                  }
+                                                  if (!sink.write(body->data() + sent, n))
+                                                      return false;
+                                                  sent += n;
+                                                  return true;
+                                              });
     } else {
         response.body = reply.body;
         if (!reply.contentType.empty())

@@ -28,6 +28,7 @@ struct ScriptedReply {
     std::chrono::milliseconds delay{0};       // wait before answering
     bool noAnswer = false;                    // hold the connection and never answer
     std::chrono::milliseconds chunkDelay{0};  // send the body slowly, a few bytes per delay
+    bool chunked = false;                     // send the body in chunks, without a Content-Length
 };
 
 struct LoggedRequest {
