@@ -35,8 +35,8 @@ int closedPort()
     // A socket bound to the port but not listening: connections to it are
     // refused, and no other socket (a simulator started by a test running
     // beside this one, say) can take the port while it is held. It is held
-    // until the test program ends.
-    auto* holder = new QTcpSocket;
+    // until the test program ends (the application object takes it along).
+    auto* holder = new QTcpSocket(QCoreApplication::instance());
     if (!holder->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
         qFatal("cannot reserve a loopback port: %s", qPrintable(holder->errorString()));
     return holder->localPort();

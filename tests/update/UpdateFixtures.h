@@ -31,9 +31,13 @@ inline void makeArchive(const QString& path, const QList<Entry>& entries)
             QVERIFY(zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8) >= 0);
             continue;
         }
-        auto* data = static_cast<char*>(malloc(size_t(std::max<qsizetype>(1, e.content.size()))));
-        memcpy(data, e.content.constData(), size_t(e.content.size()));
-        zip_source_t* source = zip_source_buffer(archive, data, zip_uint64_t(e.content.size()), 1);
+        // libzip frees the copy once written; an empty entry needs none.
+        char* data = nullptr;
+        if (!e.content.isEmpty()) {
+            data = static_cast<char*>(malloc(size_t(e.content.size())));
+            memcpy(data, e.content.constData(), size_t(e.content.size()));
+        }
+        zip_source_t* source = zip_source_buffer(archive, data, zip_uint64_t(e.content.size()), data ? 1 : 0);
         const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
         QVERIFY(index >= 0);
         zip_set_file_compression(archive, zip_uint64_t(index), e.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
