@@ -6,6 +6,7 @@
 #include "ElidedLabel.h"
 #include "Icons.h"
 #include "NumberFormat.h"
+#include "ProcessTexts.h"
 #include "SectionHeading.h"
 #include "Separator.h"
 #include "Theme.h"
@@ -21,35 +22,6 @@ namespace {
 
 constexpr std::size_t kShownProcesses = 5;
 constexpr int kColumnGap = 12;
-
-// The three texts of one process entry. The server sends maps with a text
-// name and numbers; anything else is shown as best it can be.
-struct ProcessTexts {
-    QString name = QStringLiteral("Unknown");
-    QString cpu = QStringLiteral("0.0%");
-    QString memory = QStringLiteral("0 MB");
-};
-
-ProcessTexts processTexts(const Json& entry)
-{
-    ProcessTexts texts;
-    if (!entry.is_object()) {
-        if (!entry.is_null())
-            texts.name = ownTextForm(entry);
-        return texts;
-    }
-    if (const auto name = entry.find("name"); name != entry.end() && !name->is_null())
-        texts.name = ownTextForm(*name);
-    if (const auto cpu = entry.find("cpu_percent"); cpu != entry.end()) {
-        if (cpu->is_number())
-            texts.cpu = formatFixed(cpu->get<double>(), 1) + "%";
-        else if (cpu->is_string())
-            texts.cpu = ownTextForm(*cpu) + "%";
-    }
-    if (const auto memory = entry.find("memory_mb"); memory != entry.end() && !memory->is_null())
-        texts.memory = ownTextForm(*memory) + " MB";
-    return texts;
-}
 
 }  // namespace
 

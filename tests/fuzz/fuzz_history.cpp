@@ -1,0 +1,55 @@
+// The history, CPU events and weekly-summary replies as the page decodes
+// them, the date texts they carry, and the history query for a range key.
+#include "AdminDashboardState.h"
+#include "CpuSectionTexts.h"
+#include "DateTimeText.h"
+#include "FuzzInput.h"
+#include "HistoryQuery.h"
+#include "HistorySeries.h"
+#include "JsonBody.h"
+
+#include <algorithm>
+
+namespace {
+
+void history(const Json& reply)
+{
+    if (!reply.is_array() || !std::all_of(reply.begin(), reply.end(), [](const Json& s) { return s.is_object(); }))
+        return;
+    const std::vector<Json> samples(reply.begin(), reply.end());
+    for (const HistorySeries series : {HistorySeries::Ram, HistorySeries::Gpu, HistorySeries::CpuUsage,
+                                       HistorySeries::CpuTemp}) {
+        const QList<QPointF> points = historyPoints(samples, series);
+        FUZZ_ASSERT(points.size() <= qsizetype(samples.size()));
+        FUZZ_ASSERT(thinnedToColumns(points, 300).size() <= points.size());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const auto [first, second] = splitAtNul(data, size);
+    // The first part as a date text and a range key.
+    const QString text = QString::fromUtf8(first);
+    (void)AdminDashboardState::_formatDateTime(text);
+    if (const auto parsed = parseIsoDateTime(text))
+        (void)writtenBack(*parsed);
+    (void)historyQuery(text, std::chrono::system_clock::time_point(std::chrono::seconds(1765800000)));
+
+    // The second part (or the whole input) as each reply.
+    const QByteArray body = second.isNull() ? first : second;
+    const JsonOutcome parsed = parseJsonBody(replyOf(reinterpret_cast<const std::uint8_t*>(body.constData()),
+                                                     std::size_t(body.size())));
+    if (!parsed.value)
+        return 0;
+    history(*parsed.value);
+    if (parsed.value->is_array())
+        for (const Json& event : *parsed.value)
+            (void)eventTexts(event);
+    if (parsed.value->is_object())
+        (void)summaryTexts(*parsed.value);
+    return 0;
+}
