@@ -87,7 +87,10 @@ std::string sha256Hex(const std::string& content)
 
 }  // namespace
 
-KelmoSim::KelmoSim(SimOptions options, unsigned seed) : options_(options), model_(seed) {}
+KelmoSim::KelmoSim(SimOptions options, unsigned seed)
+    : options_(options), model_(seed), chaos_(options.chaos ? std::make_unique<Chaos>(*options.chaos) : nullptr)
+{
+}
 
 KelmoSim::~KelmoSim() { stop(); }
 
@@ -285,7 +288,26 @@ void KelmoSim::handle(const httplib::Request& request, httplib::Response& respon
     }
     if (answerScripted(request.method, rawPath, response))
         return;
+    Mischief mischief = chaos_ ? chaos_->draw(request.method, rawPath) : Mischief::None;
+    if (mischief != Mischief::None) {
+        unsigned long epoch = 0;
+        {
+            std::lock_guard lock(mutex_);
+            epoch = epoch_;
+        }
+        if (mischief == Mischief::Delay) {
+            interruptibleWait(chaos_->delay(), epoch);
+        } else if (mischief == Mischief::Hang) {
+            interruptibleWait(chaos_->hang(), epoch);
+            mischief = Mischief::Drop;
+        } else if (mischief == Mischief::GoDown) {
+            goDown(chaos_->downtime());
+            mischief = Mischief::Drop;
+        }
+    }
     answerModel(request, pathSegments(rawPath), response);
+    if (chaos_)
+        chaos_->spoil(mischief, rawPath, response);
 }
 
 bool KelmoSim::answerScripted(const std::string& method, const std::string& path, httplib::Response& response)

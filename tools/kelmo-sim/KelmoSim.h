@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Chaos.h"
 #include "SimModel.h"
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +49,8 @@ struct SimOptions {
     std::string releaseTag = "v1.0.0";
     std::string releaseArchive;    // a file path
     std::string releaseSignature;  // a file path
+    // When set, a share of the requests misbehave (see Chaos).
+    std::optional<ChaosOptions> chaos;
 };
 
 // The simulated Kelmo API server: every request of the real one, with
@@ -100,6 +104,7 @@ private:
 
     SimOptions options_;
     SimModel model_;
+    std::unique_ptr<Chaos> chaos_;
     std::string host_;
     int port_ = 0;
 

@@ -22,6 +22,12 @@ void usage(std::ostream& out)
            "  --reboot-seconds N      how long a reboot keeps the server away (default 20)\n"
            "  --shutdown-seconds N    how long a shutdown keeps the server away (default 60)\n"
            "  --seed N                seed of the simulated data (default: random)\n"
+           "  --chaos SEED            misbehave like a hostile server, reproducibly from SEED:\n"
+           "                          late, hung and dropped replies, cut and garbage bodies,\n"
+           "                          wrong shapes, types and charsets, huge bodies, 3xx/4xx/5xx,\n"
+           "                          a flapping /health and failing actions\n"
+           "  --chaos-limit-ms N      the client time limit the delays are drawn around (default 5000)\n"
+           "  --chaos-percent N       the share of requests that misbehave (default 50)\n"
            "  --release-tag TAG       the release the feed offers (default v1.0.0)\n"
            "  --release-archive FILE  its archive, served under /files/ with its digest\n"
            "  --release-signature FILE  the archive's minisign signature\n"
@@ -69,6 +75,15 @@ int main(int argc, char** argv)
                 options.releaseArchive = value();
             } else if (arg == "--release-signature") {
                 options.releaseSignature = value();
+            } else if (arg == "--chaos") {
+                options.chaos = options.chaos.value_or(kelmosim::ChaosOptions{});
+                options.chaos->seed = static_cast<unsigned>(std::stoul(value()));
+            } else if (arg == "--chaos-limit-ms") {
+                options.chaos = options.chaos.value_or(kelmosim::ChaosOptions{});
+                options.chaos->limit = std::chrono::milliseconds(std::stoi(value()));
+            } else if (arg == "--chaos-percent") {
+                options.chaos = options.chaos.value_or(kelmosim::ChaosOptions{});
+                options.chaos->percent = std::stoi(value());
             } else if (arg == "--seed") {
                 seed = static_cast<unsigned>(std::stoul(value()));
             } else {

@@ -1,6 +1,7 @@
 #include "TalvoroAdminApp.h"
 
 #include "AdminDashboard.h"
+#include "HeapPolicy.h"
 #include "Icons.h"
 #include "Theme.h"
 
@@ -20,6 +21,7 @@ TalvoroAdminApp::TalvoroAdminApp(const Settings& settings, const Timings& timing
 
 void TalvoroAdminApp::setUp(QApplication& app)
 {
+    keepLargeBlocksOutOfTheHeap();
     QApplication::setApplicationName(QStringLiteral("Talvoro Admin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Talvoro Admin"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
