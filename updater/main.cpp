@@ -1,5 +1,6 @@
 #include "console.h"
 #include "run.h"
+#include "run_log.h"
 
 #include <filesystem>
 #include <vector>
@@ -29,7 +30,9 @@ int run_with(int argc, Char** argv)
     std::vector<std::filesystem::path> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    const int code = updater::run(arguments, program_pauses);
+    updater::run_log log(updater::update_folder());
+    const int code = updater::run(arguments, program_pauses, log);
+    log.finish(code);
     updater::restore_console();
     return code;
 }

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "copy_tree.h"
 #include "remove_tree.h"
+#include "run_log.h"
 #include "start_program.h"
 
 #include <string>
@@ -13,8 +14,16 @@ namespace fs = std::filesystem;
 
 namespace updater {
 
-int run(const std::vector<fs::path>& arguments, const pauses& timing)
+int run(const std::vector<fs::path>& arguments, const pauses& timing, run_log& log)
 {
+    const auto out_line = [&log](const std::string& line) {
+        updater::out_line(line);
+        log.line(line);
+    };
+    const auto err_line = [&log](const std::string& line) {
+        updater::err_line(line);
+        log.line(line);
+    };
     if (arguments.size() < 3) {
         const std::string name = display_text(fs::path(skipped_file_name));
         err_line("Usage: " + name + " <source_dir> <dest_dir> <exe_to_restart>");
@@ -36,7 +45,7 @@ int run(const std::vector<fs::path>& arguments, const pauses& timing)
 
     out_line("Updating files...");
     const copy_outcome copied =
-        install_tree(source, destination, [](const fs::path& name) { out_line("  Copied: " + display_text(name)); });
+        install_tree(source, destination, [&out_line](const fs::path& name) { out_line("  Copied: " + display_text(name)); });
     if (copied.error)
         err_line("Error updating files: " + *copied.error);
     for (const std::string& warning : copied.warnings)

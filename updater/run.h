@@ -12,7 +12,10 @@ struct pauses {
     std::chrono::milliseconds before_exit;
 };
 
-// The whole run of the updater; returns the exit code.
-int run(const std::vector<std::filesystem::path>& arguments, const pauses& timing);
+class run_log;
+
+// The whole run of the updater; returns the exit code. Every line it writes
+// also goes to the log.
+int run(const std::vector<std::filesystem::path>& arguments, const pauses& timing, run_log& log);
 
 }  // namespace updater

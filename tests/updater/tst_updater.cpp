@@ -21,6 +21,7 @@
 
 #ifndef _WIN32
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -187,6 +188,8 @@ private slots:
     void namesWithSpacesAndOutsideAscii();
     void runsWithoutStandardStreams_data();
     void runsWithoutStandardStreams();
+    void logsEachRunAndKeepsTheLastFew();
+    void logInASharedTemporaryFolder();
 };
 
 void UpdaterTest::initTestCase()
@@ -575,6 +578,85 @@ void UpdaterTest::runsWithoutStandardStreams()
         QCOMPARE(readFile(tmp.path() + "/restarted.txt").split('\n').value(1), QByteArray("sigpipe: default"));
     }
 #endif
+}
+
+// The temporary folder the updater sees, for one scope.
+class TemporaryFolderSetting final {
+public:
+    explicit TemporaryFolderSetting(const QString& path) : saved_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryFolderSetting()
+    {
+        if (saved_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved_);
+    }
+    TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
+    TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
+
+private:
+    QByteArray saved_;
+};
+
+void UpdaterTest::logsEachRunAndKeepsTheLastFew()
+{
+    if (kWindows)
+        QSKIP("Windows programs take their temporary folder from TEMP, not TMPDIR");
+    QTemporaryDir tmp;  // owner-only: the log goes straight into it
+    const TemporaryFolderSetting setting(tmp.path());
+    const QString log = tmp.path() + "/talvoro_admin_update.log";
+    // An old log of many runs.
+    QByteArray old;
+    for (int i = 0; i < 200; ++i)
+        old += "2026-12-01 10:00:00 --- updater run\n" + QByteArray(400, 'x') + "\n2026-12-01 10:00:00 --- exit code 0\n";
+    writeFile(log, old);
+
+    const RunResult r = runUpdater(kQuickProgram, {"only", "two"});
+    QCOMPARE(r.exitCode, 1);  // the output and exit code are as without a log
+    QCOMPARE(r.err.size(), 2);
+    const QByteArray text = readFile(log);
+    QVERIFY2(text.size() <= 64 * 1024, QByteArray::number(text.size()).constData());
+    QVERIFY(text.count("--- updater run") <= 6);
+    QVERIFY(text.startsWith("2026-12-01 10:00:00 --- updater run\n"));  // whole runs are kept
+    const QList<QByteArray> last = text.trimmed().split('\n').mid(text.trimmed().split('\n').size() - 4);
+    const QRegularExpression stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ");
+    QStringList texts;
+    for (const QByteArray& line : last) {
+        QVERIFY2(stamp.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+        texts << QString::fromUtf8(line.mid(20));
+    }
+    QCOMPARE(texts, (QStringList{"--- updater run", r.err[0], r.err[1], "--- exit code 1"}));
+}
+
+void UpdaterTest::logInASharedTemporaryFolder()
+{
+    if (kWindows)
+        QSKIP("Windows gives every user a temporary folder of their own");
+    QTemporaryDir tmp;
+    const QString shared = tmp.path() + "/shared";
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    const TemporaryFolderSetting setting(shared);
+    const QString own = shared + "/talvoro_admin-" + QString::number(::getuid());
+
+    // A link planted in the private folder's place: not followed, no log, same run.
+    const QString elsewhere = tmp.path() + "/elsewhere";
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QFile::link(elsewhere, own));
+    QCOMPARE(runUpdater(kQuickProgram, {"a", "b"}).exitCode, 1);
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QFileInfo(own).fileName()});
+
+    // Without it, the private folder is made, for the owner only, and holds the log.
+    QVERIFY(QFile::remove(own));
+    QCOMPARE(runUpdater(kQuickProgram, {"a", "b"}).exitCode, 1);
+    QVERIFY(QFileInfo(own).isDir());
+    QCOMPARE(int(QFileInfo(own).permissions() & 0x0077), 0);
+    QVERIFY(readFile(own + "/talvoro_admin_update.log").contains("--- exit code 1"));
 }
 
 QTEST_GUILESS_MAIN(UpdaterTest)
