@@ -21,6 +21,10 @@ AdminDashboardState::~AdminDashboardState()
 void AdminDashboardState::start()
 {
     _loadAppVersion();
+    QTimer::singleShot(0, this, [this] {
+        if (!disposed_)
+            reportLastUpdateFailure();
+    });
     QTimer::singleShot(timings_.startupUpdateDelay, Qt::PreciseTimer, this, [this] {
         if (!disposed_)
             _checkForUpdates();

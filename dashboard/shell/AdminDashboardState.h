@@ -182,6 +182,8 @@ private:
     void unpackAndHandOver(const QString& archive);
     void handOver(const QString& unpackDir);
     void failUpdate(const QString& text);
+    // Shows, once, the failure of the updater's last run, from its log.
+    void reportLastUpdateFailure();
 
     // ---- Fields, in declaration order, with their initial values ----
     bool _isConnected = false;

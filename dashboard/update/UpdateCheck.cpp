@@ -1,6 +1,13 @@
 // The program's own version, the release checks and the update dialog.
 #include "AdminDashboardState.h"
 #include "ReleaseFeed.h"
+#include "UpdateFolder.h"
+#include "UpdateLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #ifndef TALVORO_PRODUCT_VERSION
 #define TALVORO_PRODUCT_VERSION ""
@@ -89,4 +96,23 @@ void AdminDashboardState::_downloadUpdate(const QString& downloadAddress)
     Release release;
     release.downloadAddress = downloadAddress;
     downloadRelease(release);
+}
+
+void AdminDashboardState::reportLastUpdateFailure()
+{
+    const UpdateFolder folder = updateFolder(false);
+    if (folder.path.isEmpty())
+        return;
+    QFile log(folder.path + "/" + kUpdateLogName);
+    if (!QFileInfo(log.fileName()).isFile() || !log.open(QIODevice::ReadWrite | QIODevice::Append))
+        return;
+    // The updater keeps its log short; only its end matters here.
+    constexpr qint64 tail = 64 * 1024;
+    log.seek(std::max<qint64>(0, log.size() - tail));
+    const std::optional<QString> failure = unreportedFailure(log.readAll());
+    if (!failure)
+        return;
+    log.seek(log.size());
+    log.write(stampedLogLine(QLatin1String(kReportedMark)));
+    _showErrorSnackBar("The last update failed: " + *failure);
 }

@@ -2,7 +2,9 @@
 // updater, which replaces the installation and starts the program again.
 #include "AdminDashboardState.h"
 #include "ArchiveTools.h"
+#include "InstallationRights.h"
 #include "ReleaseFeed.h"
+#include "UpdateFolder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -24,8 +26,8 @@ namespace {
 
 const QString kUpdateFailed = QStringLiteral("Update failed: ");
 
-QString archivePath() { return QDir::tempPath() + "/talvoro_admin_update.zip"; }
-QString unpackPath() { return QDir::tempPath() + "/talvoro_admin_extracted"; }
+QString archivePath(const QString& folder) { return folder + "/talvoro_admin_update.zip"; }
+QString unpackPath(const QString& archive) { return QFileInfo(archive).absolutePath() + "/talvoro_admin_extracted"; }
 
 QString updaterName()
 {
@@ -92,6 +94,12 @@ void AdminDashboardState::downloadRelease(const Release& release)
         _showErrorSnackBar(kUpdateFailed + "Exception: the download address is not https: " + address);
         return;
     }
+    // The archive and the unpack folder go where no other user can reach them.
+    const UpdateFolder folder = updateFolder(true);
+    if (folder.path.isEmpty()) {
+        _showErrorSnackBar(kUpdateFailed + "Exception: " + folder.error);
+        return;
+    }
     downloading_ = true;
 
     auto* manager = new QNetworkAccessManager(this);
@@ -101,7 +109,7 @@ void AdminDashboardState::downloadRelease(const Release& release)
     QNetworkReply* reply = manager->get(request);
     // Streamed: at most 1 MiB is held and handled at a time.
     reply->setReadBufferSize(1 << 20);
-    auto file = std::make_shared<QFile>(archivePath());
+    auto file = std::make_shared<QFile>(archivePath(folder.path));
     auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
     auto status = std::make_shared<int>(0);
     // Why the download was cut short by us, if it was.
@@ -213,7 +221,7 @@ void AdminDashboardState::unpackAndHandOver(const QString& archive)
 {
     // Unpacking a large archive takes a while: off the event loop.
     auto outcome = std::make_shared<std::optional<QString>>();
-    const QString dir = unpackPath();
+    const QString dir = unpackPath(archive);
     QThread* worker = QThread::create([archive, dir, outcome] { *outcome = unpackArchiveWithTools(archive, dir); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &QThread::finished, this, [this, outcome, dir] {
@@ -237,6 +245,12 @@ void AdminDashboardState::handOver(const QString& unpackDir)
     const QString installed = installation + "/" + updaterName();
     if (!QFileInfo(installed).isFile())
         return failUpdate(QStringLiteral("Exception: Updater.exe not found in app directory"));
+    // An installation the operator may not change (one a package manager
+    // owns) would fail in the updater, where nobody sees it: say so here,
+    // and stay.
+    if (firstReadOnlyPath(installation))
+        return failUpdate(QStringLiteral("Exception: the installation folder is read-only; install the update with "
+                                         "your package manager"));
     // The installed updater, never one from the archive, does the work.
     const QString copy = unpackDir + "/" + updaterName();
     QFile::remove(copy);

@@ -4,10 +4,16 @@
 #include "ProgramLibrary.h"
 #include "TestSupport.h"
 #include "UpdateFixtures.h"
+#include "UpdateFolder.h"
+#include "UpdateLog.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +47,9 @@ private:
     QTemporaryDir tmp_;
     QString install_;
     QByteArray archive_;
+    QString temp_;          // the temporary folder the state and the updater see
+    QByteArray savedTmpDir_;
+    QString readOnlyMount_; // unmounted at cleanup
 
     QString url(const std::string& path) const { return baseUrl(*server_) + QString::fromStdString(path); }
     void makeState(const QString& publicKey = QString(), qint64 maxArchiveBytes = Settings().maxArchiveBytes)
@@ -87,6 +96,13 @@ private slots:
     void webPageOpensInTheBrowser();
     void oneDownloadAtATime();
     void wholeUpdate();
+    void readOnlyInstallationStays();
+    void unsafeUpdateFolderIsRefused_data();
+    void unsafeUpdateFolderIsRefused();
+    void failedRunIsReportedOnce();
+    void updateLogReading_data();
+    void updateLogReading();
+    void perUserInstallationUpdatesItself();
 };
 
 void UpdateDownloadTest::init()
@@ -97,6 +113,13 @@ void UpdateDownloadTest::init()
     sink_ = std::make_unique<RecordingSink>();
     dialogs_ = std::make_unique<ScriptedDialogs>();
     QVERIFY(tmp_.isValid());
+    // A temporary folder of our own, shared like /tmp (writable by all,
+    // sticky), so that the update uses its private folder inside.
+    temp_ = tmp_.path() + "/temp " + QString::number(QRandomGenerator::global()->generate());
+    QVERIFY(QDir().mkpath(temp_));
+    QVERIFY(::chmod(QFile::encodeName(temp_).constData(), 01777) == 0);
+    savedTmpDir_ = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp_));
     install_ = tmp_.path() + "/install " + QString::number(QRandomGenerator::global()->generate());
     QDir().mkpath(install_);
     dialogs_->program = install_ + "/talvoro_admin";
@@ -111,6 +134,13 @@ void UpdateDownloadTest::cleanup()
 {
     state_.reset();
     server_.reset();
+    if (!readOnlyMount_.isEmpty())
+        QProcess::execute(QStringLiteral("umount"), {readOnlyMount_});
+    readOnlyMount_.clear();
+    if (savedTmpDir_.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmpDir_);
 }
 
 void UpdateDownloadTest::failures_data()
@@ -168,9 +198,9 @@ void UpdateDownloadTest::failures()
     QCOMPARE(sink_->errors().size(), 1);
     QVERIFY2(sink_->errors().first().startsWith(text), qPrintable(sink_->errors().first()));
     QVERIFY(dialogs_->exits.isEmpty());
-    QVERIFY(!QFile::exists(QDir::tempPath() + "/evil.txt"));
+    QVERIFY(!QFile::exists(temp_ + "/evil.txt"));
     if (case_.startsWith("large"))
-        QVERIFY(!QFile::exists(QDir::tempPath() + "/talvoro_admin_update.zip"));  // no partial archive is kept
+        QVERIFY(!QFile::exists(updateFolder(false).path + "/talvoro_admin_update.zip"));  // no partial archive is kept
 }
 
 void UpdateDownloadTest::digests_data()
@@ -278,7 +308,170 @@ void UpdateDownloadTest::wholeUpdate()
     QCOMPARE(readFile(install_ + "/bin/lib.dat"), QByteArray("lib"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tmp_.path() + "/restarted.txt"), 10000);
     QCOMPARE(readFile(install_ + "/" + kUpdaterName), readFile(UPDATER_QUICK_PROGRAM));
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QDir::tempPath() + "/talvoro_admin_extracted"), 10000);
+    const QString folder = updateFolder(false).path;
+    QCOMPARE(folder, temp_ + "/" + privateUpdateFolderName());  // the shared folder holds nothing of ours
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(folder) & others, QFileDevice::Permissions());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder + "/talvoro_admin_extracted"), 10000);
+    QDir::setCurrent(previous);
+    // The run is logged, and a successful one shows nothing at the next start.
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(folder + "/talvoro_admin_update.log").contains("--- exit code 0"), 10000);
+    makeState();
+    state_->start();
+    QTest::qWait(200);
+    QVERIFY(sink_->errors().isEmpty());
+}
+
+void UpdateDownloadTest::readOnlyInstallationStays()
+{
+    // A folder the operator may not write to, as a package manager's is.
+    // Root may write anywhere, but not on a read-only mount.
+    if (::geteuid() == 0) {
+        if (QProcess::execute("mount", {"--bind", install_, install_}) != 0)
+            QSKIP("cannot make a read-only mount here");
+        readOnlyMount_ = install_;
+        QCOMPARE(QProcess::execute("mount", {"-o", "remount,bind,ro", install_}), 0);
+    } else {
+        QVERIFY(QFile::setPermissions(install_, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    publish();
+    checkAndDownload();
+    QCOMPARE(sink_->errors(), QStringList{"Update failed: Exception: the installation folder is read-only; install the "
+                                          "update with your package manager"});
+    QVERIFY(sink_->successes().isEmpty());
+    QTest::qWait(300);
+    QVERIFY(dialogs_->exits.isEmpty());  // the window stays
+    if (::geteuid() != 0)
+        QFile::setPermissions(install_, QFile::permissions(install_) | QFileDevice::WriteOwner);
+}
+
+void UpdateDownloadTest::unsafeUpdateFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("case_");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a planted link") << "link" << "is a symbolic link";
+    QTest::newRow("a folder of another user") << "foreign" << "belongs to another user";
+}
+
+void UpdateDownloadTest::unsafeUpdateFolderIsRefused()
+{
+    QFETCH(QString, case_);
+    QFETCH(QString, reason);
+    const QString folder = temp_ + "/" + privateUpdateFolderName();
+    const QString elsewhere = tmp_.path() + "/elsewhere";
+    QVERIFY(QDir().mkpath(elsewhere));
+    if (case_ == "link") {
+        QVERIFY(QFile::link(elsewhere, folder));
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);  // nobody
+    }
+    publish();
+    checkAndDownload();
+    QCOMPARE(sink_->errors().size(), 1);
+    QCOMPARE(sink_->errors().first(),
+             "Update failed: Exception: the private update folder " + folder + " " + reason);
+    QCOMPARE(server_->requestsTo("/files/app.zip").size(), std::size_t(0));
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+}
+
+void UpdateDownloadTest::failedRunIsReportedOnce()
+{
+    // A run that cannot update (its source is missing), as the dashboard
+    // would have started it.
+    QProcess updater;
+    updater.start(UPDATER_QUICK_PROGRAM, {temp_ + "/missing", tmp_.path() + "/dest", install_ + "/talvoro_admin"});
+    QVERIFY(updater.waitForFinished(10000));
+    QCOMPARE(updater.exitCode(), 1);
+    const QString error = QString::fromUtf8(updater.readAllStandardError()).trimmed().split('\n').first();
+    QVERIFY2(error.startsWith("Error updating files: "), qPrintable(error));
+
+    state_->start();
+    QTRY_COMPARE_WITH_TIMEOUT(sink_->errors(), QStringList{"The last update failed: " + error}, 3000);
+    // The next start knows it was shown.
+    sink_ = std::make_unique<RecordingSink>();
+    makeState();
+    state_->start();
+    QTest::qWait(200);
+    QVERIFY(sink_->errors().isEmpty());
+}
+
+void UpdateDownloadTest::updateLogReading_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("failure");  // empty: nothing to report
+    const QByteArray failed = "2026-12-15 10:00:00 --- updater run\n"
+                              "2026-12-15 10:00:00 Talvoro Updater\n"
+                              "2026-12-15 10:00:02 Error updating files: Permission denied\n"
+                              "2026-12-15 10:00:02 Rolled back: a.txt\n"
+                              "2026-12-15 10:00:02 --- exit code 1\n";
+    const QByteArray succeeded = "2026-12-15 11:00:00 --- updater run\n"
+                                 "2026-12-15 11:00:03 Update complete!\n"
+                                 "2026-12-15 11:00:04 --- exit code 0\n";
+    QTest::newRow("no log") << QByteArray() << "";
+    QTest::newRow("a failed run") << failed << "Error updating files: Permission denied";
+    QTest::newRow("reported already") << failed + "2026-12-15 10:05:00 --- failure reported\n" << "";
+    QTest::newRow("a success after it") << failed + succeeded << "";
+    QTest::newRow("a failure after a success") << succeeded + failed << "Error updating files: Permission denied";
+    QTest::newRow("the usage") << QByteArray("2026-12-15 10:00:00 --- updater run\n2026-12-15 10:00:00 Usage: updater "
+                                             "<source_dir> <dest_dir> <exe_to_restart>\n2026-12-15 10:00:00 --- exit code 1\n")
+                               << "Usage: updater <source_dir> <dest_dir> <exe_to_restart>";
+    QTest::newRow("a run that has not ended") << QByteArray("2026-12-15 10:00:00 --- updater run\n"
+                                                            "2026-12-15 10:00:00 Error updating files: x\n")
+                                              << "";
+    QTest::newRow("no error line, no stamps") << QByteArray("--- updater run\n--- exit code 3\n")
+                                   << "the updater ended with exit code 3";
+    QTest::newRow("Windows line ends") << QByteArray(failed).replace("\n", "\r\n") << "Error updating files: Permission denied";
+    QTest::newRow("the start of a cut log") << failed.mid(30) << "";
+}
+
+void UpdateDownloadTest::updateLogReading()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, failure);
+    QCOMPARE(unreportedFailure(log).value_or(QString()), failure);
+}
+
+void UpdateDownloadTest::perUserInstallationUpdatesItself()
+{
+    // The per-user installation, made by its script from this build.
+    const QString home = tmp_.path() + "/home";
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("BUILD_DIR", TALVORO_BUILD_DIR);
+    script.setProcessEnvironment(env);
+    script.start("bash", {TALVORO_SOURCE_DIR "/scripts/install-user"});
+    QVERIFY(script.waitForFinished(60000));
+    QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+    const QString installed = home + "/.local/opt/talvoro-admin";
+    for (const char* name : {"talvoro_admin", "updater", "talvoro_charts.so", "talvoro_archive.so"})
+        QVERIFY2(QFileInfo(installed + "/" + name).isFile(), name);
+    QVERIFY(QFileInfo(home + "/.local/bin/talvoro-admin").isSymLink());
+    QVERIFY(QFileInfo(home + "/.local/share/applications/talvoro-admin.desktop").isFile());
+
+    // The program that restarts is a probe, so that no window opens.
+    QFile::remove(installed + "/talvoro_admin");
+    QVERIFY(QFile::copy(RESTART_PROBE, installed + "/talvoro_admin"));
+    QFile::setPermissions(installed + "/talvoro_admin", QFile::permissions(RESTART_PROBE));
+    dialogs_->program = installed + "/talvoro_admin";
+    const QByteArray updater = readFile(installed + "/updater");
+    makeArchive(tmp_.path() + "/app.zip", {{"new.txt", "new version"}, {"updater", "not me"}});
+    archive_ = readFile(tmp_.path() + "/app.zip");
+    publish();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(tmp_.path());
+    checkAndDownload();
+    QCOMPARE(sink_->errors(), QStringList{});
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs_->exits, QList<int>{0}, 5000);
+    // The installed updater (with its real pauses) puts the files in place and restarts.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(installed + "/new.txt"), QByteArray("new version"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tmp_.path() + "/restarted.txt"), 15000);
+    QCOMPARE(readFile(installed + "/updater"), updater);
     QDir::setCurrent(previous);
 }
 
