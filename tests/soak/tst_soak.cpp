@@ -12,6 +12,7 @@
 #include "TalvoroAdminApp.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -158,5 +159,14 @@ void SoakTest::hostileServer()
           residentAfterWarmUp, warmUp, residentAtEnd, static_cast<long long>(longestStall));
 }
 
-QTEST_MAIN(SoakTest)
+int main(int argc, char** argv)
+{
+    // Qt's test watchdog ends a test function after five minutes; a soak runs longer.
+    const int seconds = envNumber("TALVORO_SOAK_SECONDS", 120);
+    qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((qint64(seconds) + 300) * 1000));
+    QApplication app(argc, argv);
+    SoakTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_soak.moc"
