@@ -3,6 +3,7 @@
 // and its end, and repaint what changed; and a full repaint of that page.
 #include "AdminDashboard.h"
 #include "AdminDashboardState.h"
+#include "HistorySeries.h"
 #include "HistoryChartView.h"
 #include "HistorySection.h"
 #include "ProgramLibrary.h"
@@ -57,6 +58,7 @@ private slots:
     void fullPoll();
     void fullRepaint();
     void applyWeekOfHistory();
+    void decodeWeekOfHistory();
 
 private:
     static HttpResult reply()
@@ -150,6 +152,19 @@ void PollBenchmark::applyWeekOfHistory()
         StateTestSeam::apply(dashboard.state(),
                              {.history = JsonList(parsed.value->begin(), parsed.value->end())});
         QCoreApplication::processEvents();
+    }
+}
+
+// The decoding part of the above alone: what could leave the event loop.
+void PollBenchmark::decodeWeekOfHistory()
+{
+    HttpResult result;
+    result.status = 200;
+    result.contentType = "application/json";
+    result.body = QByteArray::fromStdString(weekOfSamples().dump());
+    QBENCHMARK {
+        const auto samples = decodeHistoryReply(result);
+        QVERIFY(samples && samples->size() == 10080);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "HistorySeries.h"
 
+#include <algorithm>
+
 namespace {
 
 // The value under group -> key: nullopt when missing or null (so that a
@@ -73,4 +75,15 @@ QList<QPointF> thinnedToColumns(const QList<QPointF>& points, int columns)
             thinned.append(points[std::max(low, high)]);
     }
     return thinned;
+}
+
+std::optional<std::vector<Json>> decodeHistoryReply(const HttpResult& result)
+{
+    if (!result.ok())
+        return std::nullopt;
+    JsonOutcome parsed = parseJsonBody(result);
+    if (!parsed.value || !parsed.value->is_array() ||
+        !std::all_of(parsed.value->begin(), parsed.value->end(), [](const Json& sample) { return sample.is_object(); }))
+        return std::nullopt;
+    return std::vector<Json>(std::make_move_iterator(parsed.value->begin()), std::make_move_iterator(parsed.value->end()));
 }

@@ -5,7 +5,13 @@
 #include <QList>
 #include <QPointF>
 
+#include <optional>
 #include <vector>
+
+// The samples of a history reply: a list of objects; nullopt for a failed
+// request or any other shape. A week of samples takes tens of milliseconds
+// to decode, so the caller runs this off the event loop.
+std::optional<std::vector<Json>> decodeHistoryReply(const HttpResult& result);
 
 // The series the history charts draw.
 enum class HistorySeries {

@@ -1,5 +1,10 @@
 // Loading the recorded history for the chosen span.
 #include "AdminDashboardState.h"
+#include "HistorySeries.h"
+
+#include <QThread>
+
+#include <memory>
 
 void AdminDashboardState::_fetchMetricsHistory()
 {
@@ -15,18 +20,20 @@ void AdminDashboardState::_fetchMetricsHistory()
               [this, load](const HttpResult& result) {
                   if (disposed_ || load != historyLoad_)
                       return;
-                  std::optional<JsonList> samples;
-                  if (result.ok()) {
-                      const JsonOutcome parsed = parseJsonBody(result);
-                      if (parsed.value && parsed.value->is_array() &&
-                          std::all_of(parsed.value->begin(), parsed.value->end(),
-                                      [](const Json& sample) { return sample.is_object(); }))
-                          samples = JsonList(parsed.value->begin(), parsed.value->end());
-                  }
-                  _metricsHistory = std::move(samples);
-                  ++historyRevision_;
-                  _isLoadingHistory = false;
-                  redraw(History);
+                  // Decoded on a thread of its own: a week of samples would
+                  // hold up the page for tens of milliseconds.
+                  auto samples = std::make_shared<std::optional<JsonList>>();
+                  QThread* worker = QThread::create([result, samples] { *samples = decodeHistoryReply(result); });
+                  connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+                  connect(worker, &QThread::finished, this, [this, load, samples] {
+                      if (disposed_ || load != historyLoad_)
+                          return;
+                      _metricsHistory = std::move(*samples);
+                      ++historyRevision_;
+                      _isLoadingHistory = false;
+                      redraw(History);
+                  });
+                  worker->start();
               });
 }
 

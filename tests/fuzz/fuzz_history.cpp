@@ -8,19 +8,17 @@
 #include "HistorySeries.h"
 #include "JsonBody.h"
 
-#include <algorithm>
-
 namespace {
 
-void history(const Json& reply)
+void history(const HttpResult& reply)
 {
-    if (!reply.is_array() || !std::all_of(reply.begin(), reply.end(), [](const Json& s) { return s.is_object(); }))
+    const auto samples = decodeHistoryReply(reply);
+    if (!samples)
         return;
-    const std::vector<Json> samples(reply.begin(), reply.end());
     for (const HistorySeries series : {HistorySeries::Ram, HistorySeries::Gpu, HistorySeries::CpuUsage,
                                        HistorySeries::CpuTemp}) {
-        const QList<QPointF> points = historyPoints(samples, series);
-        FUZZ_ASSERT(points.size() <= qsizetype(samples.size()));
+        const QList<QPointF> points = historyPoints(*samples, series);
+        FUZZ_ASSERT(points.size() <= qsizetype(samples->size()));
         FUZZ_ASSERT(thinnedToColumns(points, 300).size() <= points.size());
     }
 }
@@ -41,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The second part (or the whole input) as each reply.
     const QByteArray body = second.isNull() ? first : second;
-    const JsonOutcome parsed = parseJsonBody(replyOf(reinterpret_cast<const std::uint8_t*>(body.constData()),
-                                                     std::size_t(body.size())));
+    const HttpResult reply = replyOf(reinterpret_cast<const std::uint8_t*>(body.constData()), std::size_t(body.size()));
+    history(reply);
+    const JsonOutcome parsed = parseJsonBody(reply);
     if (!parsed.value)
         return 0;
-    history(*parsed.value);
     if (parsed.value->is_array())
         for (const Json& event : *parsed.value)
             (void)eventTexts(event);
