@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -73,15 +74,33 @@ void SoakTest::hostileServer()
     const auto seed = unsigned(envNumber("TALVORO_SOAK_SEED", 1));
     const Timings timings = soakTimings();
 
-    kelmosim::SimOptions options;
-    options.chaos = kelmosim::ChaosOptions{seed, timings.metricsTimeout, 50};
-    options.rebootDowntime = 2s;
-    options.shutdownDowntime = 2s;
-    kelmosim::KelmoSim sim(options, seed);
-    QVERIFY(sim.start("127.0.0.1", 0));
+    // The server runs as a program of its own, so that the resident size
+    // measured here is the dashboard's alone.
+    QProcess sim;
+    qint64 requestCount = 0;
+    bool gone = false;         // the dashboard has been destroyed
+    QStringList lateRequests;  // what reached the server after that
+    QString base;
+    connect(&sim, &QProcess::readyReadStandardOutput, this, [&] {
+        while (sim.canReadLine()) {
+            const QString line = QString::fromUtf8(sim.readLine()).trimmed();
+            if (line.startsWith("request ")) {
+                ++requestCount;
+                if (gone)
+                    lateRequests << line.mid(8);
+            }
+            else if (line.startsWith("kelmo-sim listening on "))
+                base = line.mid(23);
+        }
+    });
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(KELMO_SIM_PROGRAM, {"--port", "0", "--seed", QString::number(seed), "--chaos", QString::number(seed),
+                                  "--chaos-limit-ms", QString::number(timings.metricsTimeout.count()),
+                                  "--reboot-seconds", "2", "--shutdown-seconds", "2", "--print-requests"});
+    QTRY_VERIFY_WITH_TIMEOUT(!base.isEmpty(), 10000);
 
-    Settings settings = settingsFor({baseUrl(sim), refusedUrl()});
-    settings.releaseFeedUrl = baseUrl(sim) + "/repos/talvoro/talvoro-admin/releases/latest";
+    Settings settings = settingsFor({base, refusedUrl()});
+    settings.releaseFeedUrl = base + "/repos/talvoro/talvoro-admin/releases/latest";
     auto dashboard = std::make_unique<AdminDashboard>(settings, timings);
     dashboard->resize(1100, 900);
     dashboard->show();
@@ -135,6 +154,14 @@ void SoakTest::hostileServer()
     });
     operatorTimer.start(700);
 
+    // The resident size now and then, to tell growth from a plateau.
+    QElapsedTimer soakClock;
+    soakClock.start();
+    QTimer residentTimer;
+    connect(&residentTimer, &QTimer::timeout, this,
+            [&] { qInfo("soak: %lld s, resident %.1f MiB", soakClock.elapsed() / 1000, residentMiB()); });
+    residentTimer.start(std::max(10, seconds / 12) * 1000);
+
     const int warmUp = std::min(20, seconds / 6);
     QTest::qWait(warmUp * 1000);
     const double residentAfterWarmUp = residentMiB();
@@ -143,18 +170,20 @@ void SoakTest::hostileServer()
     measuring = false;
     const double residentAtEnd = residentMiB();
     operatorTimer.stop();
+    residentTimer.stop();
     tick.stop();
 
     // Gone: nothing it started may reach the server any more.
     dashboard.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    sim.clearLog();
+    QTest::qWait(100);  // what was already on its way
+    gone = true;
     QTest::qWait(int((timings.healthCheckPeriod + timings.metricsPeriod + timings.updateCheckPeriod).count()));
-    const auto late = sim.requests();
-    QVERIFY2(late.empty(), late.empty() ? "" : qPrintable("a request after disposal: " +
-                                                          QString::fromStdString(late.front().target)));
+    QVERIFY2(lateRequests.isEmpty(), qPrintable("a request after disposal: " + lateRequests.value(0)));
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
 
-    qInfo("soak: %d s, seed %u", seconds, seed);
+    qInfo("soak: %d s, seed %u, %lld requests to the hostile server", seconds, seed, qlonglong(requestCount));
     qInfo("soak: resident %.1f MiB after %d s of warm-up, %.1f MiB at the end; longest event-loop stall %lld ms",
           residentAfterWarmUp, warmUp, residentAtEnd, static_cast<long long>(longestStall));
 }

@@ -6,6 +6,13 @@
 
 namespace kelmosim {
 
+namespace {
+
+// The reply's one Content-Type from now on (setting a body adds one more).
+void dropContentType(httplib::Response& response) { response.headers.erase("Content-Type"); }
+
+}  // namespace
+
 unsigned Chaos::next(unsigned bound)
 {
     std::lock_guard lock(mutex_);
@@ -31,7 +38,8 @@ Mischief Chaos::draw(const std::string& method, const std::string& path)
     static constexpr Mischief any[] = {Mischief::Delay,      Mischief::Hang,        Mischief::Drop,
                                        Mischief::Truncate,   Mischief::Garbage,     Mischief::WrongShape,
                                        Mischief::Huge,       Mischief::WrongType,   Mischief::Redirect,
-                                       Mischief::ClientError, Mischief::ServerError, Mischief::Delay};
+                                       Mischief::ClientError, Mischief::ServerError, Mischief::Delay,
+                                       Mischief::Bomb};
     return any[next(std::size(any))];
 }
 
@@ -55,6 +63,7 @@ void Chaos::spoil(Mischief mischief, const std::string& path, httplib::Response&
         auto body = std::make_shared<std::string>(response.body.empty() ? std::string(64, ' ') : response.body);
         const std::size_t keep = mischief == Mischief::Drop ? 0 : next(unsigned(body->size()));
         const std::string type = response.get_header_value("Content-Type");
+        dropContentType(response);
         response.body.clear();
         response.set_content_provider(body->size(), type.empty() ? "application/json" : type,
                                       [body, keep](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -69,6 +78,7 @@ void Chaos::spoil(Mischief mischief, const std::string& path, httplib::Response&
         std::string bytes(next(4096), '\0');
         for (char& c : bytes)
             c = char(next(256));
+        dropContentType(response);
         response.set_content(bytes, next(2) ? "application/json" : "application/octet-stream");
         return;
     }
@@ -80,16 +90,21 @@ void Chaos::spoil(Mischief mischief, const std::string& path, httplib::Response&
             R"({"top_cpu_processes": [[], {"name": {"x": 1}, "cpu_percent": "high", "memory_mb": []}]})",
             R"({"cpu": {"usage": 1e308, "temp": -1e308}, "ram": {"percent": 9007199254740993}})"};
         response.status = 200;
+        dropContentType(response);
         response.set_content(shapes[next(std::size(shapes))], "application/json");
         return;
     }
-    case Mischief::Huge: {
-        // 20 to 40 MiB of valid JSON, sent in chunks without a length.
+    case Mischief::Huge:
+    case Mischief::Bomb: {
+        // 20 to 40 MiB of valid JSON, sent in chunks without a length: as a
+        // type the server sends as it is, or as JSON, which it compresses
+        // (spaces, to almost nothing) for a client that accepts that.
         auto size = std::make_shared<std::size_t>((std::size_t(20) + next(21)) << 20);
         response.status = 200;
         response.body.clear();
+        dropContentType(response);
         response.set_chunked_content_provider(
-            "application/octet-stream", [size, sent = std::size_t(0)](std::size_t, httplib::DataSink& sink) mutable {
+            mischief == Mischief::Huge ? "application/octet-stream" : "application/json", [size, sent = std::size_t(0)](std::size_t, httplib::DataSink& sink) mutable {
                 static const std::string block(1 << 16, ' ');
                 if (sent >= *size) {
                     sink.done();
@@ -111,6 +126,7 @@ void Chaos::spoil(Mischief mischief, const std::string& path, httplib::Response&
                                             "application/json; charset=no-such-charset", "image/png",
                                             "text/plain; charset=iso-8859-2", ""};
         const std::string body = response.body;
+        dropContentType(response);
         response.set_content(body, types[next(std::size(types))]);
         return;
     }
@@ -128,12 +144,14 @@ void Chaos::spoil(Mischief mischief, const std::string& path, httplib::Response&
     case Mischief::ClientError: {
         static const int codes[] = {400, 401, 403, 404, 405, 408, 429};
         response.status = codes[next(std::size(codes))];
+        dropContentType(response);
         response.set_content(R"({"detail": "chaos"})", "application/json");
         return;
     }
     case Mischief::ServerError: {
         static const int codes[] = {500, 502, 503, 504};
         response.status = codes[next(std::size(codes))];
+        dropContentType(response);
         response.set_content(next(2) ? "<html>Bad Gateway</html>" : R"({"detail": "chaos"})",
                              next(2) ? "text/html" : "application/json");
         return;

@@ -30,7 +30,8 @@ enum class Mischief {
     Truncate,       // part of the announced body, then the connection closes
     Garbage,        // random bytes in place of the body
     WrongShape,     // valid JSON of another shape
-    Huge,           // a body past every size limit
+    Huge,           // a body past every size limit, uncompressed
+    Bomb,           // a body that compresses to almost nothing and unpacks past every limit
     WrongType,      // another content type or an unknown or wrong charset
     Redirect,       // 3xx: to /health, to itself, or with no target
     ClientError,    // 4xx

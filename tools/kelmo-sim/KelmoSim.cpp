@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -285,6 +286,10 @@ void KelmoSim::handle(const httplib::Request& request, httplib::Response& respon
         if (log_.size() >= kMaxLoggedRequests)
             log_.erase(log_.begin(), log_.begin() + kMaxLoggedRequests / 2);
         log_.push_back({request.method, request.target, rawPath, std::chrono::steady_clock::now()});
+        if (options_.printRequests) {
+            std::printf("request %s %s\n", request.method.c_str(), request.target.c_str());
+            std::fflush(stdout);
+        }
     }
     if (answerScripted(request.method, rawPath, response))
         return;

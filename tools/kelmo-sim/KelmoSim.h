@@ -51,6 +51,8 @@ struct SimOptions {
     std::string releaseSignature;  // a file path
     // When set, a share of the requests misbehave (see Chaos).
     std::optional<ChaosOptions> chaos;
+    // Print "request <method> <target>" on standard output for each request.
+    bool printRequests = false;
 };
 
 // The simulated Kelmo API server: every request of the real one, with

@@ -24,13 +24,14 @@ void usage(std::ostream& out)
            "  --seed N                seed of the simulated data (default: random)\n"
            "  --chaos SEED            misbehave like a hostile server, reproducibly from SEED:\n"
            "                          late, hung and dropped replies, cut and garbage bodies,\n"
-           "                          wrong shapes, types and charsets, huge bodies, 3xx/4xx/5xx,\n"
-           "                          a flapping /health and failing actions\n"
+           "                          wrong shapes, types and charsets, huge and compression-bomb\n"
+           "                          bodies, 3xx/4xx/5xx, a flapping /health and failing actions\n"
            "  --chaos-limit-ms N      the client time limit the delays are drawn around (default 5000)\n"
            "  --chaos-percent N       the share of requests that misbehave (default 50)\n"
            "  --release-tag TAG       the release the feed offers (default v1.0.0)\n"
            "  --release-archive FILE  its archive, served under /files/ with its digest\n"
            "  --release-signature FILE  the archive's minisign signature\n"
+           "  --print-requests        print \"request <method> <target>\" for every request\n"
            "  --help                  show this text\n";
 }
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
             } else if (arg == "--chaos-percent") {
                 options.chaos = options.chaos.value_or(kelmosim::ChaosOptions{});
                 options.chaos->percent = std::stoi(value());
+            } else if (arg == "--print-requests") {
+                options.printRequests = true;
             } else if (arg == "--seed") {
                 seed = static_cast<unsigned>(std::stoul(value()));
             } else {
