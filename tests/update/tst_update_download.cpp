@@ -358,16 +358,51 @@ void UpdateDownloadTest::unsafeUpdateFolderIsRefused()
 {
     QFETCH(QString, case_);
     QFETCH(QString, reason);
-    const QString folder = temp_ + "/" + privateUpdateFolderName();
-    const QString elsewhere = tmp_.path() + "/elsewhere";
-    QVERIFY(QDir().mkpath(elsewhere));
-    if (case_ == "link") {
-        QVERIFY(QFile::link(elsewhere, folder));
+    const bool unprivileged = qEnvironmentVariableIsSet("TALVORO_TEST_UNPRIVILEGED");
+    if (::geteuid() == 0 && !unprivileged) {
+        // Root could write anywhere: the case runs again as an unprivileged
+        // user (nobody), whose private folder another user (root) planted as
+        // a link or owns, in a shared folder nobody can reach.
+        const QString systemTemp = savedTmpDir_.isEmpty() ? QStringLiteral("/tmp") : QString::fromLocal8Bit(savedTmpDir_);
+        QTemporaryDir base(systemTemp + "/talvoro-unprivileged-XXXXXX");
+        QVERIFY(base.isValid());
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        const QString shared = base.path() + "/temp", elsewhere = base.path() + "/elsewhere";
+        QVERIFY(QDir().mkpath(shared) && QDir().mkpath(elsewhere));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString folder = shared + "/talvoro_admin-65534";
+        QVERIFY(case_ == "link" ? QFile::link(elsewhere, folder) : QDir().mkpath(folder));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", shared);
+        env.insert("HOME", shared);
+        env.insert("TALVORO_TEST_UNPRIVILEGED", elsewhere);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                QCoreApplication::applicationFilePath(),
+                                "unsafeUpdateFolderIsRefused:" + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitCode() == 0 && output.contains("PASS   : UpdateDownloadTest::unsafeUpdateFolderIsRefused("),
+                 output.constData());
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+        return;
+    }
+
+    QString folder, elsewhere;
+    if (unprivileged) {
+        // The child: the shared folder and what lies in it come from root.
+        qputenv("TMPDIR", savedTmpDir_);
+        folder = QString::fromLocal8Bit(savedTmpDir_) + "/" + privateUpdateFolderName();
+        elsewhere = qEnvironmentVariable("TALVORO_TEST_UNPRIVILEGED");
     } else {
-        if (::geteuid() != 0)
+        folder = temp_ + "/" + privateUpdateFolderName();
+        elsewhere = tmp_.path() + "/elsewhere";
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (case_ != "link")
             QSKIP("only root can give a folder to another user");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);  // nobody
+        QVERIFY(QFile::link(elsewhere, folder));
     }
     publish();
     checkAndDownload();
