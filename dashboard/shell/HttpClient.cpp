@@ -78,7 +78,10 @@ void send(QObject* context, bool isPost, const QString& urlText, std::chrono::mi
     QNetworkReply* reply = isPost ? manager->post(request, QByteArray()) : manager->get(request);
 
     // The body is gathered here as it arrives, so that a reply past the
-    // size limit is dropped as soon as it is known to be one.
+    // size limit is dropped as soon as it is known to be one. Qt's own
+    // buffer is kept small, so that a fast sender cannot queue up more
+    // than that before the limit is seen.
+    reply->setReadBufferSize(1 << 20);
     auto body = std::make_shared<QByteArray>();
     auto tooLarge = [reply] {
         reply->setProperty("talvoroTooLarge", true);
